@@ -1,0 +1,62 @@
+# The plug-in. Its shared code target `ZRTarrow` is the one library that the plug-in formats,
+# the command-line tool and the tests all link, so tests exercise exactly the shipped code.
+
+set(vorn_formats VST3 LV2 Standalone)
+set(vorn_ara_args)
+if(APPLE)
+    list(APPEND vorn_formats AU)
+    if(VORN_ARA_SDK_DIR)
+        juce_set_ara_sdk_path("${VORN_ARA_SDK_DIR}")
+        set(vorn_ara_args IS_ARA_EFFECT TRUE)
+    endif()
+endif()
+
+juce_add_plugin(ZRTarrow
+    PRODUCT_NAME "ZR Tarrow"
+    COMPANY_NAME "Orrel Audio"
+    COMPANY_WEBSITE "https://www.orrelaudio.com"
+    BUNDLE_ID com.orrelaudio.vorn
+    PLUGIN_MANUFACTURER_CODE Orrl
+    PLUGIN_CODE Vorn
+    DESCRIPTION "Trims the silences of a track's clips"
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    AU_MAIN_TYPE kAudioUnitType_Effect
+    VST3_CATEGORIES Fx Tools
+    LV2URI "https://www.orrelaudio.com/plugins/zr-tarrow"
+    ${vorn_ara_args}
+    FORMATS ${vorn_formats})
+
+target_compile_definitions(ZRTarrow
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        # Debian's JUCE otherwise names the LV2 plug-in by its bare product name.
+        JucePlugin_LV2URI="https://www.orrelaudio.com/plugins/zr-tarrow")
+
+target_link_libraries(ZRTarrow
+    PRIVATE
+        juce::juce_audio_utils
+        PkgConfig::VORN_CODECS
+    PUBLIC
+        vorn_engine
+        juce::juce_recommended_config_flags)
+
+target_include_directories(ZRTarrow PUBLIC ${CMAKE_SOURCE_DIR})
+
+# vorn_link_plugin_code(<target>): links the plug-in's compiled code into a tool or a test and
+# gives it the same JUCE headers and settings, without compiling the framework a second time.
+function(vorn_link_plugin_code target)
+    target_link_libraries(${target} PRIVATE ZRTarrow PkgConfig::VORN_CODECS)
+    target_include_directories(${target} PRIVATE
+        $<TARGET_PROPERTY:ZRTarrow,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+        $<TARGET_PROPERTY:ZRTarrow,COMPILE_DEFINITIONS>)
+endfunction()

@@ -1,0 +1,49 @@
+#pragma once
+
+namespace vorn
+{
+
+// The eight trim values of one clip, as they travel between the editor, the processor, the
+// saved defaults and the clip's own storage. The field order is the document archive's
+// record layout: never reorder. Nothing here is validated or clamped.
+struct Controls
+{
+    float thresholdDb = -45.0f; // dBFS; a step at or above it is sound
+    float preRollMs = 10.0f;    // kept before each sound
+    float tailMs = 150.0f;      // kept after each sound
+    float gapMs = 200.0f;       // "Min silence": shorter gaps stay in "All silences" mode
+    float fadeMs = 5.0f;        // fade at every cut
+    bool allSilences = false;   // false: cut the ends only; true: also cut the gaps
+    bool trimOn = true;         // false: the clip plays untrimmed
+    bool slices = false;        // kept and persisted; nothing reads it yet
+};
+
+// The same eight values in the form segment finding reads.
+struct Settings
+{
+    float thresholdDb = -45.0f;
+    float preRollMs = 10.0f;
+    float tailMs = 150.0f;
+    float gapMs = 200.0f;
+    float fadeMs = 5.0f;
+    bool allSilences = false;
+    bool trimOn = true;
+    bool slices = false;
+};
+
+// Field by field, so that the two types stay distinct plain structures.
+inline Settings toSettings(const Controls& c)
+{
+    Settings s;
+    s.thresholdDb = c.thresholdDb;
+    s.preRollMs = c.preRollMs;
+    s.tailMs = c.tailMs;
+    s.gapMs = c.gapMs;
+    s.fadeMs = c.fadeMs;
+    s.allSilences = c.allSilences;
+    s.trimOn = c.trimOn;
+    s.slices = c.slices;
+    return s;
+}
+
+} // namespace vorn

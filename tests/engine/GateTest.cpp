@@ -1,0 +1,132 @@
+#include "engine/Gate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using vorn::Segment;
+using Segments = std::vector<Segment>;
+
+std::vector<float> gateOnes(int n, long long start, const Segments& segments, long long fade)
+{
+    std::vector<float> block(static_cast<size_t>(n), 1.0f);
+    vorn::applyGate(block.data(), n, start, segments, fade);
+    return block;
+}
+
+// The gain curve as written down: single precision throughout.
+float gain(int k, int fade)
+{
+    const float angle = 3.14159265358979323846f * (static_cast<float>(k) / static_cast<float>(fade + 1));
+    return 0.5f - 0.5f * std::cos(angle);
+}
+
+struct Case
+{
+    std::string name;
+    int numSamples;
+    long long start;
+    Segments segments;
+    long long fade;
+    std::vector<float> expected;
+};
+
+TEST(Gate, WorkedExamplesAndEdges)
+{
+    const std::vector<Case> cases{
+        {"fade of two into and out of [10, 20)", 12, 9, {{10, 20}}, 2,
+         {0, 0.25f, 0.75f, 1, 1, 1, 1, 1, 1, 0.75f, 0.25f, 0}},
+        {"fade limited to half of a three-sample segment", 5, 0, {{1, 4}}, 5,
+         {0, 0.5f, 1, 0.5f, 0}},
+        {"adjacent segments each keep a one-sample fade", 6, 0, {{0, 2}, {2, 6}}, 0,
+         {0.5f, 0.5f, 0.5f, 1, 1, 0.5f}},
+        {"empty list silences the block", 4, 0, {}, 3, {0, 0, 0, 0}},
+        {"block wholly before the first segment", 4, 0, {{10, 20}}, 2, {0, 0, 0, 0}},
+        {"block between two segments", 4, 22, {{10, 20}, {30, 40}}, 2, {0, 0, 0, 0}},
+        {"block after the last segment", 4, 50, {{10, 20}, {30, 40}}, 2, {0, 0, 0, 0}},
+        {"negative fade still halves both edge samples", 6, 0, {{1, 5}}, -3,
+         {0, 0.5f, 1, 1, 0.5f, 0}},
+        {"one-sample segment gets 0.5", 3, 0, {{1, 2}}, 10, {0, 0.5f, 0}},
+        {"two-sample segment gets two halves", 4, 0, {{1, 3}}, 10, {0, 0.5f, 0.5f, 0}},
+        {"a block starting mid-fade continues the curve", 3, 11, {{10, 20}}, 2, {0.75f, 1, 1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gateOnes(c.numSamples, c.start, c.segments, c.fade), c.expected) << c.name;
+}
+
+TEST(Gate, EdgeSampleOfALongFadeIsNotZero)
+{
+    const int fade = 48;
+    const auto out = gateOnes(200, 0, {{0, 200}}, fade);
+    EXPECT_EQ(out[0], gain(1, fade));
+    EXPECT_GT(out[0], 0.0f);
+    EXPECT_EQ(out[fade - 1], gain(fade, fade));
+    EXPECT_LT(out[fade - 1], 1.0f);
+    EXPECT_EQ(out[fade], 1.0f);
+    EXPECT_EQ(out[199], gain(1, fade));
+}
+
+TEST(Gate, NonPositiveLengthLeavesTheBufferAlone)
+{
+    std::vector<float> block{0.3f, 0.4f};
+    vorn::applyGate(block.data(), 0, 0, {{5, 6}}, 2);
+    vorn::applyGate(block.data(), -1, 0, {}, 2);
+    EXPECT_EQ(block, (std::vector<float>{0.3f, 0.4f}));
+}
+
+TEST(Gate, UnityMiddleKeepsSamplesBitForBit)
+{
+    std::vector<float> block{0.1f, -0.7f, 1e-30f, 3.0f, -0.2f, 0.9f, 0.5f, 0.25f};
+    const auto original = block;
+    vorn::applyGate(block.data(), 8, 0, {{0, 8}}, 2);
+    for (size_t i = 2; i < 6; ++i)
+        EXPECT_EQ(block[i], original[i]) << i;
+}
+
+// Any split of the clip into blocks gives the same samples, bit for bit, as one call.
+TEST(Gate, BlockSizeNeverChangesTheResult)
+{
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    for (int round = 0; round < 50; ++round)
+    {
+        const int length = std::uniform_int_distribution<int>(1, 5000)(random);
+        Segments segments;
+        for (long long pos = std::uniform_int_distribution<long long>(-20, 100)(random); pos < length;)
+        {
+            const long long len = std::uniform_int_distribution<long long>(1, 400)(random);
+            segments.push_back({pos, pos + len});
+            pos += len + std::uniform_int_distribution<long long>(0, 300)(random);
+        }
+        const long long fade = std::uniform_int_distribution<long long>(-2, 120)(random);
+
+        std::vector<float> audio(static_cast<size_t>(length));
+        std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+        for (auto& s : audio)
+            s = sample(random);
+
+        auto whole = audio;
+        vorn::applyGate(whole.data(), length, 0, segments, fade);
+
+        auto pieces = audio;
+        for (int pos = 0; pos < length;)
+        {
+            const int n = std::min(length - pos, std::uniform_int_distribution<int>(1, 700)(random));
+            vorn::applyGate(pieces.data() + pos, n, pos, segments, fade);
+            pos += n;
+        }
+        ASSERT_EQ(0, std::memcmp(whole.data(), pieces.data(), whole.size() * sizeof(float)))
+            << "round " << round;
+    }
+}
+
+} // namespace
