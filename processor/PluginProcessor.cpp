@@ -8,8 +8,8 @@ VornProcessor::VornProcessor()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true))
 {
-    auto parameter = std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"bypass", 1},
-                                                                "Bypass", false);
+    auto parameter =
+        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"bypass", 1}, "Bypass", false);
     bypass = parameter.get();
     addParameter(parameter.release());
 
@@ -23,13 +23,9 @@ const juce::String VornProcessor::getName() const
     return "ZR Tarrow";
 }
 
-void VornProcessor::prepareToPlay(double, int)
-{
-}
+void VornProcessor::prepareToPlay(double, int) {}
 
-void VornProcessor::releaseResources()
-{
-}
+void VornProcessor::releaseResources() {}
 
 void VornProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -77,18 +73,14 @@ int VornProcessor::getCurrentProgram()
     return 0;
 }
 
-void VornProcessor::setCurrentProgram(int)
-{
-}
+void VornProcessor::setCurrentProgram(int) {}
 
 const juce::String VornProcessor::getProgramName(int)
 {
     return {};
 }
 
-void VornProcessor::changeProgramName(int, const juce::String&)
-{
-}
+void VornProcessor::changeProgramName(int, const juce::String&) {}
 
 bool VornProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {

@@ -19,9 +19,9 @@ juce::CriticalSection& writeLock()
 
 juce::String timeStamp(const juce::Time& localTime)
 {
-    return juce::String(localTime.getHours()) + ":"
-           + juce::String(localTime.getMinutes()).paddedLeft('0', 2) + ":"
-           + juce::String(localTime.getSeconds()).paddedLeft('0', 2);
+    return juce::String(localTime.getHours()) + ":" +
+           juce::String(localTime.getMinutes()).paddedLeft('0', 2) + ":" +
+           juce::String(localTime.getSeconds()).paddedLeft('0', 2);
 }
 
 void write(const juce::String& message)

@@ -4,8 +4,18 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace vorn
+{
+// Readable failures: [start, end).
+void PrintTo(const Segment& s, std::ostream* os)
+{
+    *os << "[" << s.start << ", " << s.end << ")";
+}
+} // namespace vorn
 
 namespace
 {
@@ -46,6 +56,11 @@ struct Case
     Segments expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FindSegmentsCases : public ::testing::TestWithParam<Case>
 {
 };
@@ -69,41 +84,68 @@ const float atThreshold = std::pow(10.0f, -20.0f / 20.0f);
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, FindSegmentsCases,
-    ::testing::Values(
-        Case{"worked example, ends only", envelopeAt1kHz(workedLevels),
-             settings(-20, 1, 1, 2, false), {{1, 9}}},
-        Case{"worked example, all silences, gap 2 merges", envelopeAt1kHz(workedLevels),
-             settings(-20, 1, 1, 2, true), {{1, 9}}},
-        Case{"worked example, all silences, gap 1 splits", envelopeAt1kHz(workedLevels),
-             settings(-20, 1, 1, 1, true), {{1, 5}, {6, 9}}},
-        Case{"no levels", envelopeAt1kHz({}), settings(-20, 0, 0, 0, true), {}},
-        Case{"zero samples per step", withStep(envelopeAt1kHz({1, 1}), 0, 1000.0),
-             settings(-20, 0, 0, 0, true), {}},
-        Case{"negative samples per step", withStep(envelopeAt1kHz({1, 1}), -4, 1000.0),
-             settings(-20, 0, 0, 0, true), {}},
-        Case{"zero sample rate", withStep(envelopeAt1kHz({1, 1}), 1, 0.0),
-             settings(-20, 0, 0, 0, true), {}},
-        Case{"everything below the threshold", envelopeAt1kHz({0.01f, 0.05f, 0.09f}),
-             settings(-20, 5, 5, 0, false), {}},
-        Case{"a level exactly at the threshold is sound",
-             envelopeAt1kHz({0, 0, atThreshold, 0, 0}), settings(-20, 0, 0, 0, true), {{2, 3}}},
-        Case{"a NaN level is silence, never sound", envelopeAt1kHz({0, nan, nan, 1, 0}),
-             settings(-20, 0, 0, 0, true), {{3, 4}}},
-        Case{"pre-roll before the first sample clamps to 0", envelopeAt1kHz({1, 0, 0, 0}),
-             settings(-20, 3, 0, 0, true), {{0, 1}}},
-        Case{"tail past the end clamps to the length", envelopeAt1kHz({0, 0, 0, 1}),
-             settings(-20, 0, 5, 0, true), {{3, 4}}},
-        Case{"overlapping widened ranges merge even with gap 0",
-             envelopeAt1kHz({1, 0, 0, 1, 0, 0}), settings(-20, 1, 1, 0, true), {{0, 5}}},
-        Case{"touching widened ranges stay two segments with gap 0",
-             envelopeAt1kHz({1, 0, 0, 0, 1, 0}), settings(-20, 1, 1, 0, true),
-             {{0, 2}, {3, 5}}},
-        Case{"a negative gap never merges touching ranges", envelopeAt1kHz({1, 0, 0, 0, 1, 0}),
-             settings(-20, 1, 1, -5, true), {{0, 2}, {3, 5}}},
-        Case{"ends only ignores the gaps between sounds",
-             envelopeAt1kHz({0, 1, 0, 0, 0, 0, 0, 0, 1, 0}), settings(-20, 0, 0, 1, false),
-             {{1, 9}}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+    ::testing::Values(Case{"worked example, ends only",
+                           envelopeAt1kHz(workedLevels),
+                           settings(-20, 1, 1, 2, false),
+                           {{1, 9}}},
+                      Case{"worked example, all silences, gap 2 merges",
+                           envelopeAt1kHz(workedLevels),
+                           settings(-20, 1, 1, 2, true),
+                           {{1, 9}}},
+                      Case{"worked example, all silences, gap 1 splits",
+                           envelopeAt1kHz(workedLevels),
+                           settings(-20, 1, 1, 1, true),
+                           {{1, 5}, {6, 9}}},
+                      Case{"no levels", envelopeAt1kHz({}), settings(-20, 0, 0, 0, true), {}},
+                      Case{"zero samples per step",
+                           withStep(envelopeAt1kHz({1, 1}), 0, 1000.0),
+                           settings(-20, 0, 0, 0, true),
+                           {}},
+                      Case{"negative samples per step",
+                           withStep(envelopeAt1kHz({1, 1}), -4, 1000.0),
+                           settings(-20, 0, 0, 0, true),
+                           {}},
+                      Case{"zero sample rate",
+                           withStep(envelopeAt1kHz({1, 1}), 1, 0.0),
+                           settings(-20, 0, 0, 0, true),
+                           {}},
+                      Case{"everything below the threshold",
+                           envelopeAt1kHz({0.01f, 0.05f, 0.09f}),
+                           settings(-20, 5, 5, 0, false),
+                           {}},
+                      Case{"a level exactly at the threshold is sound",
+                           envelopeAt1kHz({0, 0, atThreshold, 0, 0}),
+                           settings(-20, 0, 0, 0, true),
+                           {{2, 3}}},
+                      Case{"a NaN level is silence, never sound",
+                           envelopeAt1kHz({0, nan, nan, 1, 0}),
+                           settings(-20, 0, 0, 0, true),
+                           {{3, 4}}},
+                      Case{"pre-roll before the first sample clamps to 0",
+                           envelopeAt1kHz({1, 0, 0, 0}),
+                           settings(-20, 3, 0, 0, true),
+                           {{0, 1}}},
+                      Case{"tail past the end clamps to the length",
+                           envelopeAt1kHz({0, 0, 0, 1}),
+                           settings(-20, 0, 5, 0, true),
+                           {{3, 4}}},
+                      Case{"overlapping widened ranges merge even with gap 0",
+                           envelopeAt1kHz({1, 0, 1, 0, 0, 0}),
+                           settings(-20, 1, 1, 0, true),
+                           {{0, 4}}},
+                      Case{"touching widened ranges stay two segments with gap 0",
+                           envelopeAt1kHz({1, 0, 0, 1, 0, 0}),
+                           settings(-20, 1, 1, 0, true),
+                           {{0, 2}, {2, 5}}},
+                      Case{"a negative gap never merges touching ranges",
+                           envelopeAt1kHz({1, 0, 0, 1, 0, 0}),
+                           settings(-20, 1, 1, -5, true),
+                           {{0, 2}, {2, 5}}},
+                      Case{"ends only ignores the gaps between sounds",
+                           envelopeAt1kHz({0, 1, 0, 0, 0, 0, 0, 0, 1, 0}),
+                           settings(-20, 0, 0, 1, false),
+                           {{1, 9}}}),
+    [](const ::testing::TestParamInfo<Case>& row) { return "case" + std::to_string(row.index); });
 
 TEST(FindSegments, RunReachingTheShortLastStepEndsAtTheClipLength)
 {
@@ -146,8 +188,9 @@ TEST(FindSegments, IgnoresFadeTrimAndSlices)
 
 TEST(SamplesPerStep, IsOneMillisecondRoundedAndNeverBelowOne)
 {
-    const std::vector<std::pair<double, int32_t>> table{
-        {44100.0, 44}, {48000.0, 48}, {96000.0, 96}, {1000.0, 1}, {1500.0, 2}, {1400.0, 1}, {0.0, 1}};
+    const std::vector<std::pair<double, int32_t>> table{{44100.0, 44}, {48000.0, 48}, {96000.0, 96},
+                                                        {1000.0, 1},   {1500.0, 2},   {1400.0, 1},
+                                                        {0.0, 1}};
     for (const auto& [rate, expected] : table)
         EXPECT_EQ(vorn::samplesPerStepFor(rate), expected) << rate;
 }

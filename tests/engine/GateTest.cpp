@@ -24,7 +24,8 @@ std::vector<float> gateOnes(int n, long long start, const Segments& segments, lo
 // The gain curve as written down: single precision throughout.
 float gain(int k, int fade)
 {
-    const float angle = 3.14159265358979323846f * (static_cast<float>(k) / static_cast<float>(fade + 1));
+    const float angle =
+        3.14159265358979323846f * (static_cast<float>(k) / static_cast<float>(fade + 1));
     return 0.5f - 0.5f * std::cos(angle);
 }
 
@@ -41,17 +42,33 @@ struct Case
 TEST(Gate, WorkedExamplesAndEdges)
 {
     const std::vector<Case> cases{
-        {"fade of two into and out of [10, 20)", 12, 9, {{10, 20}}, 2,
+        {"fade of two into and out of [10, 20)",
+         12,
+         9,
+         {{10, 20}},
+         2,
          {0, 0.25f, 0.75f, 1, 1, 1, 1, 1, 1, 0.75f, 0.25f, 0}},
-        {"fade limited to half of a three-sample segment", 5, 0, {{1, 4}}, 5,
+        {"fade limited to half of a three-sample segment",
+         5,
+         0,
+         {{1, 4}},
+         5,
          {0, 0.5f, 1, 0.5f, 0}},
-        {"adjacent segments each keep a one-sample fade", 6, 0, {{0, 2}, {2, 6}}, 0,
+        {"adjacent segments each keep a one-sample fade",
+         6,
+         0,
+         {{0, 2}, {2, 6}},
+         0,
          {0.5f, 0.5f, 0.5f, 1, 1, 0.5f}},
         {"empty list silences the block", 4, 0, {}, 3, {0, 0, 0, 0}},
         {"block wholly before the first segment", 4, 0, {{10, 20}}, 2, {0, 0, 0, 0}},
         {"block between two segments", 4, 22, {{10, 20}, {30, 40}}, 2, {0, 0, 0, 0}},
         {"block after the last segment", 4, 50, {{10, 20}, {30, 40}}, 2, {0, 0, 0, 0}},
-        {"negative fade still halves both edge samples", 6, 0, {{1, 5}}, -3,
+        {"negative fade still halves both edge samples",
+         6,
+         0,
+         {{1, 5}},
+         -3,
          {0, 0.5f, 1, 1, 0.5f, 0}},
         {"one-sample segment gets 0.5", 3, 0, {{1, 2}}, 10, {0, 0.5f, 0}},
         {"two-sample segment gets two halves", 4, 0, {{1, 3}}, 10, {0, 0.5f, 0.5f, 0}},
@@ -101,7 +118,8 @@ TEST(Gate, BlockSizeNeverChangesTheResult)
     {
         const int length = std::uniform_int_distribution<int>(1, 5000)(random);
         Segments segments;
-        for (long long pos = std::uniform_int_distribution<long long>(-20, 100)(random); pos < length;)
+        for (long long pos = std::uniform_int_distribution<long long>(-20, 100)(random);
+             pos < length;)
         {
             const long long len = std::uniform_int_distribution<long long>(1, 400)(random);
             segments.push_back({pos, pos + len});
@@ -120,7 +138,8 @@ TEST(Gate, BlockSizeNeverChangesTheResult)
         auto pieces = audio;
         for (int pos = 0; pos < length;)
         {
-            const int n = std::min(length - pos, std::uniform_int_distribution<int>(1, 700)(random));
+            const int n =
+                std::min(length - pos, std::uniform_int_distribution<int>(1, 700)(random));
             vorn::applyGate(pieces.data() + pos, n, pos, segments, fade);
             pos += n;
         }

@@ -36,7 +36,8 @@ TEST(Processor, AcceptsOnlyMatchingMonoOrStereo)
         {layout(AudioChannelSet::stereo(), AudioChannelSet::stereo()), true, "stereo to stereo"},
         {layout(AudioChannelSet::mono(), AudioChannelSet::stereo()), false, "mono to stereo"},
         {layout(AudioChannelSet::stereo(), AudioChannelSet::mono()), false, "stereo to mono"},
-        {layout(AudioChannelSet::createLCR(), AudioChannelSet::createLCR()), false, "three channels"},
+        {layout(AudioChannelSet::createLCR(), AudioChannelSet::createLCR()), false,
+         "three channels"},
         {layout(AudioChannelSet::quadraphonic(), AudioChannelSet::quadraphonic()), false, "four"},
         {layout(AudioChannelSet::disabled(), AudioChannelSet::disabled()), false, "disabled"},
         {noBuses, false, "no buses"},
@@ -193,7 +194,8 @@ TEST(Processor, StateRoundTripsAndIgnoresMalformedBlocks)
     first.getStateInformation(block);
 
     // A fresh instance saves an empty VORNSTATE element in the framework's wrapping.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "VORNSTATE");
     EXPECT_EQ(xml->getNumAttributes(), 0);

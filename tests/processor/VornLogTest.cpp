@@ -1,5 +1,5 @@
-#include "platform/UserFolders.h"
 #include "processor/VornLog.h"
+#include "platform/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,8 @@ TEST_F(VornLog, LivesInTheXdgStateFolder)
 
     const juce::String previous = state;
     unsetenv("XDG_STATE_HOME");
-    EXPECT_EQ(vornplatform::logFile(),
-              juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                  .getChildFile(".local/state/Vorn/vorn.log"));
+    EXPECT_EQ(vornplatform::logFile(), juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                           .getChildFile(".local/state/Vorn/vorn.log"));
     setenv("XDG_STATE_HOME", previous.toRawUTF8(), 1);
 }
 
@@ -79,9 +78,10 @@ TEST_F(VornLog, RestartsOnlyWhenLargerThanTheLimit)
         const bool restarted = size > vornlog::maxBytes;
         const auto kept = restarted ? 0 : static_cast<size_t>(size);
         ASSERT_GE(after.getSize(), kept) << size;
-        EXPECT_TRUE(isOneLine(juce::String::fromUTF8(static_cast<const char*>(after.getData()) + kept,
-                                                     static_cast<int>(after.getSize() - kept)),
-                              "next"))
+        EXPECT_TRUE(
+            isOneLine(juce::String::fromUTF8(static_cast<const char*>(after.getData()) + kept,
+                                             static_cast<int>(after.getSize() - kept)),
+                      "next"))
             << size;
     }
 }
@@ -89,7 +89,8 @@ TEST_F(VornLog, RestartsOnlyWhenLargerThanTheLimit)
 TEST_F(VornLog, ThreadsWritingAtOnceProduceWholeLines)
 {
     const int perThread = 200;
-    auto writer = [](const char* word) {
+    auto writer = [](const char* word)
+    {
         for (int i = 0; i < perThread; ++i)
             vornlog::write(juce::String(word) + " " + juce::String(i) + " end");
     };
