@@ -1,0 +1,163 @@
+// The engine's costs next to plain baselines that read the same memory, measured in the same
+// run, so the ratios hold on a shared, noisy machine. Targets: segment finding within 4x of a
+// max-scan over the levels; the gate within 1x of one plain copy of the audio.
+#include "engine/FindSegments.h"
+#include "engine/Gate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <random>
+
+namespace
+{
+
+constexpr double rate = 48000.0;
+constexpr int64_t hourSamples = static_cast<int64_t>(rate) * 3600;
+
+// One hour of speech-like levels: sounds of 0.1 to 1.5 s between pauses of 0.05 to 0.8 s.
+const vorn::Envelope& speechEnvelope()
+{
+    static const vorn::Envelope envelope = []
+    {
+        vorn::Envelope e;
+        e.sampleRate = rate;
+        e.samplesPerStep = vorn::samplesPerStepFor(rate);
+        e.numSamples = hourSamples;
+        const auto steps = static_cast<size_t>(hourSamples / e.samplesPerStep);
+        e.levels.resize(steps);
+        std::mt19937 random(2026);
+        std::uniform_int_distribution<size_t> sound(100, 1500), pause(50, 800);
+        std::uniform_real_distribution<float> loud(0.05f, 0.9f), quiet(0.0f, 0.003f);
+        for (size_t k = 0; k < steps;)
+        {
+            for (size_t end = std::min(steps, k + sound(random)); k < end; ++k)
+                e.levels[k] = loud(random);
+            for (size_t end = std::min(steps, k + pause(random)); k < end; ++k)
+                e.levels[k] = quiet(random);
+        }
+        return e;
+    }();
+    return envelope;
+}
+
+vorn::Settings allSilences()
+{
+    vorn::Settings s;
+    s.allSilences = true;
+    return s;
+}
+
+void findSegmentsOverAnHour(benchmark::State& state)
+{
+    const auto& envelope = speechEnvelope();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vorn::findSegments(envelope, allSilences()));
+    state.counters["steps"] = static_cast<double>(envelope.levels.size());
+}
+
+void maxScanOverAnHour(benchmark::State& state)
+{
+    const auto& levels = speechEnvelope().levels;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(*std::max_element(levels.begin(), levels.end()));
+}
+
+struct StereoHour
+{
+    std::vector<float> left, right, copy;
+    std::vector<vorn::Segment> segments;
+};
+
+StereoHour& stereoHour()
+{
+    static StereoHour hour = []
+    {
+        StereoHour h;
+        h.left.assign(static_cast<size_t>(hourSamples), 0.25f);
+        h.right.assign(static_cast<size_t>(hourSamples), -0.25f);
+        h.copy.resize(static_cast<size_t>(hourSamples));
+        h.segments = vorn::findSegments(speechEnvelope(), allSilences());
+        return h;
+    }();
+    return hour;
+}
+
+void gateAnHourInBlocksOf512(benchmark::State& state)
+{
+    auto& hour = stereoHour();
+    const long long fade = std::llround(5.0 * 0.001 * rate);
+    for (auto _ : state)
+    {
+        for (int64_t pos = 0; pos < hourSamples; pos += 512)
+        {
+            const int n = static_cast<int>(std::min<int64_t>(512, hourSamples - pos));
+            vorn::applyGate(hour.left.data() + pos, n, pos, hour.segments, fade);
+            vorn::applyGate(hour.right.data() + pos, n, pos, hour.segments, fade);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["segments"] = static_cast<double>(hour.segments.size());
+}
+
+void copyAnHourOfStereo(benchmark::State& state)
+{
+    auto& hour = stereoHour();
+    const size_t bytes = hour.left.size() * sizeof(float);
+    for (auto _ : state)
+    {
+        std::memcpy(hour.copy.data(), hour.left.data(), bytes);
+        std::memcpy(hour.copy.data(), hour.right.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(maxScanOverAnHour)->Unit(benchmark::kMillisecond);
+BENCHMARK(findSegmentsOverAnHour)->Unit(benchmark::kMillisecond);
+BENCHMARK(copyAnHourOfStereo)->Unit(benchmark::kMillisecond);
+BENCHMARK(gateAnHourInBlocksOf512)->Unit(benchmark::kMillisecond);
+
+// Prints each engine figure as a ratio of its baseline after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs)
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        ratio("findSegmentsOverAnHour", "maxScanOverAnHour", 4.0);
+        ratio("gateAnHourInBlocksOf512", "copyAnHourOfStereo", 1.0);
+    }
+
+private:
+    void ratio(const std::string& measured, const std::string& baseline, double target)
+    {
+        if (seconds.count(measured) == 0 || seconds.count(baseline) == 0)
+            return;
+        const double r = seconds[measured] / seconds[baseline];
+        std::cout << measured << " / " << baseline << " = " << r << " (target at most " << target
+                  << ")\n";
+    }
+
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
