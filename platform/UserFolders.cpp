@@ -33,4 +33,20 @@ juce::File logFile()
 #endif
 }
 
+juce::File settingsFile(const juce::PropertiesFile::Options& options)
+{
+#if JUCE_MAC
+    return options.getDefaultFile();
+#else
+    return xdgFolder("XDG_CONFIG_HOME", ".config")
+        .getChildFile(options.folderName)
+        .getChildFile(options.applicationName + options.filenameSuffix);
+#endif
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettings(const juce::PropertiesFile::Options& options)
+{
+    return std::make_unique<juce::PropertiesFile>(settingsFile(options), options);
+}
+
 } // namespace vornplatform

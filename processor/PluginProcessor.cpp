@@ -108,6 +108,16 @@ void VornProcessor::setBypassed(bool shouldBypass)
     bypass->endChangeGesture();
 }
 
+bool VornProcessor::isDarkMode() const
+{
+    return theme.isDark();
+}
+
+void VornProcessor::setDarkMode(bool dark)
+{
+    theme.setDark(dark);
+}
+
 bool VornProcessor::isBoundToHost() const
 {
     return false;

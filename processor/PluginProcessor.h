@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ThemeState.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The plug-in instance the host loads, one per plug-in slot. Unbound it passes the track's
@@ -35,12 +37,17 @@ public:
     bool isBypassed() const;
     void setBypassed(bool shouldBypass);
 
+    // The instance's light or dark theme. Message thread.
+    bool isDarkMode() const;
+    void setDarkMode(bool dark);
+
     // Whether the host has bound this instance to its ARA document.
     bool isBoundToHost() const;
 
 private:
     juce::AudioParameterBool* bypass = nullptr; // owned by the parameter list
     juce::ValueTree state{"VORNSTATE"};         // saved in the plug-in state chunk
+    ThemeState theme{state};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornProcessor)
 };

@@ -187,30 +187,4 @@ TEST(Processor, EveryInstanceLogsExactlyOneCreationLine)
     EXPECT_TRUE(std::regex_match(lines[0].toStdString(), form)) << lines[0];
 }
 
-TEST(Processor, StateRoundTripsAndIgnoresMalformedBlocks)
-{
-    VornProcessor first;
-    juce::MemoryBlock block;
-    first.getStateInformation(block);
-
-    // A fresh instance saves an empty VORNSTATE element in the framework's wrapping.
-    const auto xml =
-        juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
-    ASSERT_NE(xml, nullptr);
-    EXPECT_EQ(xml->getTagName(), "VORNSTATE");
-    EXPECT_EQ(xml->getNumAttributes(), 0);
-
-    VornProcessor second;
-    second.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-    juce::MemoryBlock again;
-    second.getStateInformation(again);
-    EXPECT_EQ(block, again);
-
-    const char garbage[] = "VC2!\x00\x00\x00\x00";
-    second.setStateInformation(garbage, 8);
-    second.setStateInformation(nullptr, 0);
-    second.getStateInformation(again);
-    EXPECT_EQ(block, again);
-}
-
 } // namespace

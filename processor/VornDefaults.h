@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/Controls.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_graphics/juce_graphics.h>
+
+// The user's remembered trim controls and editor size: the starting point of every new clip and
+// instance. Every call opens the settings file afresh, so instances and processes always see
+// the latest save. Message thread only.
+namespace vorndefaults
+{
+
+juce::PropertiesFile::Options options();
+
+// The saved controls; missing keys read as the usual defaults, nothing is clamped, and
+// trimming always starts on.
+vorn::Controls load();
+
+// Saves every control except trimOn, which defaults never switch off.
+void save(const vorn::Controls& controls);
+
+// The editor's size in pixels, as it was when last closed.
+void saveSize(juce::Point<int> size);
+
+} // namespace vorndefaults

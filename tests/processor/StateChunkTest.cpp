@@ -1,0 +1,104 @@
+#include "processor/PluginProcessor.h"
+#include "tests/support/SettingsFixture.h"
+
+namespace
+{
+
+using StateChunk = vorntest::SettingsFixture;
+
+juce::MemoryBlock stateOf(VornProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation(block);
+    return block;
+}
+
+// The framework's wrapping: magic "VC2!", the text's length, the text, a zero byte.
+juce::MemoryBlock wrap(const juce::String& xmlText, int lengthField = -1)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt(0x21324356);
+    out.writeInt(lengthField >= 0 ? lengthField : static_cast<int>(xmlText.getNumBytesAsUTF8()));
+    out.write(xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+
+void restore(VornProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+TEST_F(StateChunk, FreshAndDarkInstancesSaveExactlyTheseBytes)
+{
+    VornProcessor p;
+    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE/>"));
+    p.setDarkMode(true);
+    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE darkMode=\"1\"/>"));
+}
+
+TEST_F(StateChunk, RoundTripBetweenFreshInstancesChangesNothing)
+{
+    VornProcessor a, b;
+    const auto saved = stateOf(a);
+    restore(b, saved);
+    EXPECT_EQ(stateOf(b), saved);
+    EXPECT_FALSE(b.isDarkMode());
+}
+
+TEST_F(StateChunk, MalformedBlocksAreIgnored)
+{
+    const auto darkBlock = wrap(declaration + "<VORNSTATE darkMode=\"1\"/>");
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> rows{
+        {"eight bytes", juce::MemoryBlock(darkBlock.getData(), 8)},
+        {"wrong magic",
+         [&]
+         {
+             auto b = darkBlock;
+             static_cast<char*>(b.getData())[0] = 'X';
+             return b;
+         }()},
+        {"zero length", wrap(declaration + "<VORNSTATE/>", 0)},
+        {"not XML", wrap("this is not xml")},
+        {"another element", wrap(declaration + "<OTHERSTATE/>")},
+        {"empty", juce::MemoryBlock()},
+    };
+    for (const auto& [name, block] : rows)
+    {
+        VornProcessor p;
+        p.setDarkMode(true);
+        const auto before = stateOf(p);
+        restore(p, block);
+        EXPECT_EQ(stateOf(p), before) << name;
+        EXPECT_TRUE(p.isDarkMode()) << name;
+    }
+}
+
+TEST_F(StateChunk, LowerCaseNameIsAcceptedAndUnknownAttributesKept)
+{
+    VornProcessor p;
+    restore(p, wrap(declaration + "<vornstate darkMode=\"1\" zoom=\"3\"/>"));
+    EXPECT_TRUE(p.isDarkMode());
+    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE darkMode=\"1\" zoom=\"3\"/>"));
+}
+
+TEST_F(StateChunk, LengthFieldBeyondTheDataParsesWhatIsThere)
+{
+    VornProcessor p;
+    restore(p, wrap(declaration + "<VORNSTATE darkMode=\"1\"/>", 100000));
+    EXPECT_TRUE(p.isDarkMode());
+}
+
+TEST_F(StateChunk, BlockWithoutDarkModeFallsBackToTheSharedDefault)
+{
+    VornProcessor p; // no settings files: the shared default is light
+    restore(p, wrap(declaration + "<VORNSTATE darkMode=\"1\"/>"));
+    EXPECT_TRUE(p.isDarkMode());
+    restore(p, wrap(declaration + "<VORNSTATE/>"));
+    EXPECT_FALSE(p.isDarkMode());
+    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE/>"));
+}
+
+} // namespace
