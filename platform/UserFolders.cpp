@@ -33,6 +33,11 @@ juce::File logFile()
 #endif
 }
 
+juce::File exportFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userMusicDirectory).getChildFile("Vorn");
+}
+
 juce::File settingsFile(const juce::PropertiesFile::Options& options)
 {
 #if JUCE_MAC

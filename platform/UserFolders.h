@@ -12,6 +12,10 @@ namespace vornplatform
 // $XDG_STATE_HOME/Vorn/vorn.log (default ~/.local/state) elsewhere.
 juce::File logFile();
 
+// Where trimmed exports go: the "Vorn" folder in the user's music folder (on Linux the XDG music
+// folder, default ~/Music).
+juce::File exportFolder();
+
 // A settings file for the given options: the framework's place on macOS
 // (~/Library/Application Support/<folder>/<name><suffix>); on Linux the same names under
 // $XDG_CONFIG_HOME (default ~/.config).

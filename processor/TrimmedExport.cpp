@@ -1,0 +1,119 @@
+#include "processor/TrimmedExport.h"
+
+#include "engine/Gate.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace vorn
+{
+
+namespace
+{
+
+constexpr int chunkFrames = 16384;
+
+std::vector<Segment> clipTo(const std::vector<Segment>& segments, long long start, long long end)
+{
+    std::vector<Segment> clipped;
+    for (const auto& s : segments)
+    {
+        const auto from = std::max<long long>(s.start, start);
+        const auto to = std::min<long long>(s.end, end);
+        if (to > from)
+            clipped.push_back({from, to});
+    }
+    return clipped;
+}
+
+} // namespace
+
+juce::String exportFileName(const juce::String& clipName)
+{
+    auto base = clipName.removeCharacters("/\\:*?\"<>|").trim();
+    if (base.isEmpty())
+        base = "vorn";
+    return base + " vorn.wav";
+}
+
+ExportResult exportVorns(const ExportInput& input)
+{
+    ExportResult result;
+    if (!input.read || input.numChannels < 1 || !(input.sampleRate > 0.0))
+    {
+        result.error = "There is no audio to export yet.";
+        return result;
+    }
+
+    const auto kept = clipTo(input.segments, input.regionStart, input.regionEnd);
+    if (kept.empty())
+    {
+        result.error = "Nothing is above the threshold, so there is nothing to export.";
+        return result;
+    }
+
+    if (!input.folder.createDirectory())
+    {
+        result.error = "Could not create " + input.folder.getFullPathName();
+        return result;
+    }
+
+    const auto fadeSamples =
+        std::llround(static_cast<double>(input.fadeMs) * 0.001 * input.sampleRate);
+    const auto file = input.folder.getChildFile(exportFileName(input.name));
+    const auto writeFailed = "Could not write " + file.getFileName();
+
+    // Written beside the target and moved over it only when complete, so a failed export never
+    // destroys the file an earlier export left.
+    juce::TemporaryFile temporary(file);
+    {
+        auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile(), 32768);
+        if (!stream->openedOk())
+        {
+            result.error = writeFailed;
+            return result;
+        }
+        std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
+            stream.get(), input.sampleRate,
+            juce::AudioChannelSet::canonicalChannelSet(input.numChannels), 24, {}, 0));
+        if (writer == nullptr)
+        {
+            result.error = writeFailed;
+            return result;
+        }
+        stream.release(); // the writer owns it now
+
+        juce::AudioBuffer<float> buffer(input.numChannels, chunkFrames);
+        for (auto p = input.regionStart; p < input.regionEnd; p += chunkFrames)
+        {
+            const auto n = static_cast<int>(std::min<long long>(input.regionEnd - p, chunkFrames));
+            if (!input.read(buffer.getArrayOfWritePointers(), p, n))
+            {
+                result.error = writeFailed;
+                return result;
+            }
+            for (int c = 0; c < input.numChannels; ++c)
+                applyGate(buffer.getWritePointer(c), n, p, kept, fadeSamples);
+            if (!writer->writeFromAudioSampleBuffer(buffer, 0, n))
+            {
+                result.error = writeFailed;
+                return result;
+            }
+        }
+        // Destroying the writer completes the header.
+    }
+
+    if (!temporary.overwriteTargetFileWithTemporary())
+    {
+        result.error = writeFailed;
+        return result;
+    }
+
+    result.files.add(file.getFullPathName());
+    result.playbackStart = input.playbackStart;
+    result.seconds = static_cast<double>(input.regionEnd - input.regionStart) / input.sampleRate;
+    return result;
+}
+
+} // namespace vorn
