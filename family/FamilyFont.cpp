@@ -15,6 +15,7 @@ const char* familyTypefaceName()
 #endif
 }
 
+// JUCE 7 has no FontOptions: the constructor with name, style and height gives the same font.
 juce::Font familyFont(float height, bool light)
 {
     return juce::Font(familyTypefaceName(), light ? "Light" : "Regular", height);
