@@ -8,9 +8,9 @@ namespace
 
 const char* const helpKey = "help";
 
-// The folder the settings folders live in. On macOS the framework's default
-// (~/Library/Application Support) holds, so the folder is named relative to it; elsewhere the
-// framework would use the home folder, so the XDG folder is named in full.
+// The folderName option that puts a settings folder where this system keeps settings. On macOS
+// the framework already places it in ~/Library/Application Support; elsewhere it would place it
+// straight in the home folder, so the XDG config folder is named in full.
 juce::String settingsFolder(const juce::String& folderName)
 {
 #if JUCE_MAC
