@@ -23,19 +23,32 @@ const juce::String VornProcessor::getName() const
     return "ZR Tarrow";
 }
 
-void VornProcessor::prepareToPlay(double, int) {}
+void VornProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto* output = getBus(false, 0);
+    prepareToPlayForARA(sampleRate, maximumExpectedSamplesPerBlock,
+                        output != nullptr ? output->getNumberOfChannels() : 0,
+                        getProcessingPrecision());
+}
 
-void VornProcessor::releaseResources() {}
+void VornProcessor::releaseResources()
+{
+    releaseResourcesForARA();
+}
 
 void VornProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
-    processBlockBypassed(buffer, midi);
+    const auto realtime = isNonRealtime() ? Realtime::no : Realtime::yes;
+    if (!processBlockForARA(buffer, realtime, getPlayHead()))
+        processBlockBypassed(buffer, midi);
 }
 
 double VornProcessor::getTailLengthSeconds() const
 {
-    return 0.0;
+    double tail = 0.0;
+    getTailLengthSecondsForARA(tail);
+    return tail;
 }
 
 bool VornProcessor::acceptsMidi() const
@@ -120,7 +133,16 @@ void VornProcessor::setDarkMode(bool dark)
 
 bool VornProcessor::isBoundToHost() const
 {
-    return false;
+    return isBoundToARA();
+}
+
+void VornProcessor::didBindToARA() noexcept
+{
+    juce::AudioProcessorARAExtension::didBindToARA();
+    const auto yesNo = [](bool present) { return juce::String(present ? "yes" : "no"); };
+    vornlog::write("bound to the host's ARA document: playback renderer " +
+                   yesNo(isPlaybackRenderer()) + ", editor renderer " + yesNo(isEditorRenderer()) +
+                   ", editor view " + yesNo(isEditorView()));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/ara/AraGlue.h"
 #include "processor/ThemeState.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 // The plug-in instance the host loads, one per plug-in slot. Unbound it passes the track's
 // audio through; bound to the host's ARA document it hands every block to its renderers.
-class VornProcessor : public juce::AudioProcessor
+class VornProcessor : public juce::AudioProcessor, public juce::AudioProcessorARAExtension
 {
 public:
     VornProcessor();
@@ -43,6 +42,10 @@ public:
 
     // Whether the host has bound this instance to its ARA document.
     bool isBoundToHost() const;
+
+protected:
+    // Message thread, once, when the host binds this instance.
+    void didBindToARA() noexcept override;
 
 private:
     juce::AudioParameterBool* bypass = nullptr; // owned by the parameter list

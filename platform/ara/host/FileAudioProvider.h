@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ara/host/AudioProvider.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace arahost
+{
+
+// Audio read from a file in any format the framework's basic formats read (WAV, AIFF, FLAC,
+// Ogg Vorbis, ...). Reads are serialised: the file's reader serves one thread at a time.
+class FileAudioProvider : public AudioProvider
+{
+public:
+    // Null when the file cannot be opened as audio.
+    static std::unique_ptr<FileAudioProvider> open(const juce::File& file);
+
+    int getNumChannels() const override;
+    double getSampleRate() const override;
+    juce::int64 getNumSamples() const override;
+    bool read(float* const* channels, juce::int64 position, int numSamples) override;
+
+private:
+    explicit FileAudioProvider(std::unique_ptr<juce::AudioFormatReader> reader);
+
+    juce::CriticalSection readLock; // guards reader
+    std::unique_ptr<juce::AudioFormatReader> reader;
+};
+
+} // namespace arahost
