@@ -28,6 +28,8 @@ juce_add_plugin(ZRTarrow
     AU_MAIN_TYPE kAudioUnitType_Effect
     VST3_CATEGORIES Fx Tools
     LV2URI "https://www.orrelaudio.com/plugins/zr-tarrow"
+    ARA_FACTORY_ID "\"com.orrelaudio.vorn.arafactory\""
+    ARA_DOCUMENT_ARCHIVE_ID "\"com.orrelaudio.vorn.aradocumentarchive.1\""
     ${vorn_ara_args}
     FORMATS ${vorn_formats})
 

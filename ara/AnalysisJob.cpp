@@ -1,0 +1,158 @@
+#include "ara/AnalysisJob.h"
+
+#include "ara/VornAudioSource.h"
+#include "processor/VornLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vornara
+{
+
+namespace
+{
+
+// Clears the reading flag whichever way the job ends.
+struct Done
+{
+    std::shared_ptr<std::atomic<bool>> reading;
+    ~Done() { *reading = false; }
+};
+
+// Folds samples into one peak per step; steps are aligned to the clip's start, not to blocks.
+class EnvelopeFolder
+{
+public:
+    explicit EnvelopeFolder(vorn::Envelope& e) : envelope(e) {}
+
+    void fold(const float* const* channels, int numChannels, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const float v = std::abs(channels[c][i]);
+                if (v > level) // NaN never raises the level
+                    level = v;
+            }
+            if (++counted == envelope.samplesPerStep)
+                flush();
+        }
+    }
+
+    void finish()
+    {
+        if (counted > 0)
+            flush();
+    }
+
+private:
+    void flush()
+    {
+        envelope.levels.push_back(level);
+        level = 0.0f;
+        counted = 0;
+    }
+
+    vorn::Envelope& envelope;
+    float level = 0.0f;
+    int counted = 0;
+};
+
+} // namespace
+
+VornDocumentController::AnalysisJob::AnalysisJob(VornDocumentController& owner,
+                                                 VornAudioSource& sourceToRead)
+    : juce::ThreadPoolJob("vorn analysis"), controller(&owner), source(&sourceToRead),
+      reader(std::make_unique<juce::ARAAudioSourceReader>(&sourceToRead)),
+      numSamples(sourceToRead.getSampleCount()), sampleRate(sourceToRead.getSampleRate()),
+      numChannels(sourceToRead.getChannelCount()), reading(sourceToRead.reading)
+{
+}
+
+juce::ThreadPoolJob::JobStatus VornDocumentController::AnalysisJob::runJob()
+{
+    // JUCE 7's pool cannot name its thread; naming it from its job has the same effect.
+    juce::Thread::setCurrentThreadName("vorn analysis");
+    const Done done{reading};
+
+    auto envelope = std::make_shared<vorn::Envelope>();
+    envelope->sampleRate = sampleRate;
+    envelope->samplesPerStep = vorn::samplesPerStepFor(sampleRate);
+    envelope->numSamples = numSamples;
+    envelope->levels.reserve(static_cast<size_t>(numSamples / envelope->samplesPerStep + 2));
+
+    std::shared_ptr<AudioCache> cache;
+    std::vector<std::vector<float>> scratch;
+    if (numSamples * numChannels <= maxCachedSamples)
+    {
+        cache = std::make_shared<AudioCache>();
+        cache->numSamples = numSamples;
+        cache->channels.assign(static_cast<size_t>(numChannels),
+                               std::vector<float>(static_cast<size_t>(numSamples)));
+    }
+    else
+    {
+        scratch.assign(static_cast<size_t>(numChannels),
+                       std::vector<float>(static_cast<size_t>(readBlockSamples)));
+    }
+
+    EnvelopeFolder folder(*envelope);
+    std::vector<float*> destinations(static_cast<size_t>(numChannels));
+    for (long long position = 0; position < numSamples; position += readBlockSamples)
+    {
+        if (shouldExit())
+            return jobHasFinished;
+
+        const int count =
+            static_cast<int>(std::min<long long>(readBlockSamples, numSamples - position));
+        for (size_t c = 0; c < destinations.size(); ++c)
+            destinations[c] =
+                cache != nullptr ? cache->channels[c].data() + position : scratch[c].data();
+
+        if (!reader->read(destinations.data(), numChannels, position, count))
+        {
+            vornlog::write("reading the audio failed at sample " + juce::String(position) +
+                           "; will retry");
+            const juce::ScopedLock lock(controller->sourcesLock);
+            if (controller->sources.count(source) != 0)
+                source->needsReading = true;
+            return jobHasFinished;
+        }
+        folder.fold(destinations.data(), numChannels, count);
+    }
+    folder.finish();
+
+    const auto& levels = envelope->levels;
+    const float loudest = levels.empty() ? 0.0f : *std::max_element(levels.begin(), levels.end());
+    vornlog::write("finished reading: " + juce::String(levels.size()) + " steps, loudest peak " +
+                   juce::String(loudest, 3) +
+                   (cache != nullptr ? ", kept in memory" : ", too big to keep in memory"));
+
+    publish(std::move(envelope), std::move(cache));
+    return jobHasFinished;
+}
+
+void VornDocumentController::AnalysisJob::publish(std::shared_ptr<const vorn::Envelope> envelope,
+                                                  std::shared_ptr<AudioCache> cache)
+{
+    const juce::ScopedLock lock(controller->sourcesLock);
+    if (controller->sources.count(source) == 0)
+        return; // the source is gone; its results go with the job
+
+    std::shared_ptr<AudioCache> previous;
+    {
+        const juce::SpinLock::ScopedLockType data(source->dataLock);
+        previous = std::exchange(source->cache, std::move(cache));
+    }
+    source->retiredCache = std::move(previous);
+
+    std::shared_ptr<const vorn::Envelope> replaced;
+    {
+        const juce::SpinLock::ScopedLockType data(source->dataLock);
+        replaced = std::exchange(source->envelope, std::move(envelope));
+    }
+    ++source->envelopeVersion;
+}
+
+} // namespace vornara

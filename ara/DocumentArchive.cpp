@@ -1,0 +1,131 @@
+// The plug-in's share of the host's project: every clip's trim controls, one fixed-layout record
+// per audio modification, little-endian:
+//   count (int64), then per record: persistent ID (UTF-8, zero byte), version (int32, 1),
+//   threshold, pre-roll, tail, gap, fade (float32 each), all silences, trim on, slices (1 byte
+//   each).
+#include "ara/VornAudioModification.h"
+#include "ara/VornDocumentController.h"
+
+namespace vornara
+{
+
+namespace
+{
+
+constexpr int recordVersion = 1;
+
+// Reads fixed-size fields and remembers whether every byte asked for arrived: a stream that
+// simply ends reports no failure of its own, and half a record must never be applied.
+class ArchiveReader
+{
+public:
+    explicit ArchiveReader(juce::InputStream& stream) : in(stream) {}
+
+    bool whole() const { return complete; }
+
+    juce::int64 int64Value()
+    {
+        char b[8] = {};
+        bytes(b, 8);
+        return static_cast<juce::int64>(juce::ByteOrder::littleEndianInt64(b));
+    }
+
+    juce::int32 int32Value()
+    {
+        char b[4] = {};
+        bytes(b, 4);
+        return static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(b));
+    }
+
+    float floatValue()
+    {
+        char b[4] = {};
+        bytes(b, 4);
+        const auto bits = juce::ByteOrder::littleEndianInt(b);
+        float value;
+        std::memcpy(&value, &bits, sizeof(value));
+        return value;
+    }
+
+    bool flag()
+    {
+        char b = 0;
+        bytes(&b, 1);
+        return b != 0;
+    }
+
+    // UTF-8 text up to its zero byte.
+    juce::String text()
+    {
+        juce::MemoryOutputStream utf8;
+        for (char c = 0; bytes(&c, 1) && c != 0;)
+            utf8.writeByte(c);
+        return utf8.toUTF8();
+    }
+
+private:
+    bool bytes(void* destination, int count)
+    {
+        if (complete && in.read(destination, count) != count)
+            complete = false;
+        return complete;
+    }
+
+    juce::InputStream& in;
+    bool complete = true;
+};
+
+bool writeRecord(juce::OutputStream& out, const VornAudioModification& modification)
+{
+    const auto& id = modification.getPersistentID(); // written with its zero byte
+    return out.write(id.c_str(), id.size() + 1) && out.writeInt(recordVersion) &&
+           out.writeFloat(modification.thresholdDb) && out.writeFloat(modification.preRollMs) &&
+           out.writeFloat(modification.tailMs) && out.writeFloat(modification.gapMs) &&
+           out.writeFloat(modification.fadeMs) && out.writeByte(modification.allSilences ? 1 : 0) &&
+           out.writeByte(modification.trimOn ? 1 : 0) && out.writeByte(modification.slices ? 1 : 0);
+}
+
+} // namespace
+
+bool VornDocumentController::doStoreObjectsToStream(juce::ARAOutputStream& output,
+                                                    const juce::ARAStoreObjectsFilter* filter)
+{
+    const auto& modifications = filter->getAudioModificationsToStore<VornAudioModification>();
+    if (!output.writeInt64(static_cast<juce::int64>(modifications.size())))
+        return false;
+    for (const auto* modification : modifications)
+        if (!writeRecord(output, *modification))
+            return false;
+    return true;
+}
+
+bool VornDocumentController::doRestoreObjectsFromStream(juce::ARAInputStream& input,
+                                                        const juce::ARARestoreObjectsFilter* filter)
+{
+    ArchiveReader reader(input);
+    const auto count = reader.int64Value();
+    for (juce::int64 i = 0; i < count && reader.whole() && !input.failed(); ++i)
+    {
+        const auto id = reader.text();
+        const auto version = reader.int32Value();
+        vorn::Controls c;
+        c.thresholdDb = reader.floatValue();
+        c.preRollMs = reader.floatValue();
+        c.tailMs = reader.floatValue();
+        c.gapMs = reader.floatValue();
+        c.fadeMs = reader.floatValue();
+        c.allSilences = reader.flag();
+        c.trimOn = reader.flag();
+        c.slices = reader.flag();
+        if (!reader.whole() || input.failed() || version != recordVersion)
+            continue;
+
+        if (auto* modification =
+                filter->getAudioModificationToRestoreStateWithID<VornAudioModification>(
+                    id.toRawUTF8()))
+            modification->setControls(c);
+    }
+    return reader.whole() && !input.failed();
+}
+
+} // namespace vornara

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vornara
+{
+
+// The playback renderer's only view of its document controller. All three calls come from the
+// audio thread and never wait.
+class ProcessingLockInterface
+{
+public:
+    virtual ~ProcessingLockInterface() = default;
+
+    // Tries the controller's processing lock for reading; the guard says whether it was taken and
+    // releases it when it goes. Not taken while the host is editing the document.
+    virtual juce::ScopedTryReadLock getProcessingLock() = 0;
+
+    // The transport position in playback samples, at sampleRate (Hz), once per block.
+    virtual void reportPlayhead(long long timeInSamples, double sampleRate, bool isPlaying) = 0;
+
+    // Identity of a playback region being played; only ever compared, never dereferenced.
+    virtual void reportRegion(const void* region) = 0;
+};
+
+} // namespace vornara

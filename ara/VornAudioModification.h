@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/Controls.h"
+#include "engine/Segment.h"
+#include "platform/ara/AraGlue.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// One clip's edit of a recording: the user's trim controls for it and the segments they keep.
+class VornAudioModification : public juce::ARAAudioModification
+{
+public:
+    VornAudioModification(juce::ARAAudioSource* source, ARA::ARAAudioModificationHostRef hostRef,
+                          const juce::ARAAudioModification* modificationToClone);
+    ~VornAudioModification() override;
+
+    // Message thread only: the versions the current segments were computed from.
+    int seenControlsVersion = -1;
+    int seenEnvelopeVersion = -1;
+
+    // The controls, written on the message thread and read anywhere; the audio thread reads
+    // only trimOn and fadeMs.
+    std::atomic<float> thresholdDb{-45.0f};
+    std::atomic<float> preRollMs{10.0f};
+    std::atomic<float> tailMs{150.0f};
+    std::atomic<float> gapMs{200.0f};
+    std::atomic<float> fadeMs{5.0f};
+    std::atomic<bool> allSilences{false};
+    std::atomic<bool> trimOn{true};
+    std::atomic<bool> slices{false};
+
+    // Grows after every change of the controls, so the segments follow the complete new set.
+    std::atomic<int> controlsVersion{0};
+
+    // Guards `segments`; held only to copy or swap the pointer. The audio thread only tries it.
+    juce::SpinLock segmentsLock;
+    std::shared_ptr<const std::vector<vorn::Segment>> segments; // null until first analysed
+    // The list `segments` replaced, kept until the next replacement (see VornAudioSource).
+    std::shared_ptr<const std::vector<vorn::Segment>> retiredSegments;
+
+    // Stores all eight values, then bumps the version. Any thread.
+    void setControls(const vorn::Controls& controls);
+    vorn::Controls getControls() const;
+
+    std::shared_ptr<const std::vector<vorn::Segment>> copySegments();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornAudioModification)
+};

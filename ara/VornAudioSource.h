@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ara/AudioCache.h"
+#include "engine/Envelope.h"
+#include "platform/ara/AraGlue.h"
+
+#include <atomic>
+#include <memory>
+
+// One recording of the host's document, with what reading it taught us: its envelope and, when it
+// fits in memory, its decoded audio.
+class VornAudioSource : public juce::ARAAudioSource
+{
+public:
+    VornAudioSource(juce::ARADocument* document, ARA::ARAAudioSourceHostRef hostRef);
+    ~VornAudioSource() override;
+
+    // The audio must be read (again): set on creation, when access is enabled, when the audio
+    // changes and after a failed read; cleared when a read starts.
+    std::atomic<bool> needsReading{true};
+
+    // A read of this source is queued or running. Shared with the analysis job, which clears it
+    // even if the source is gone by then.
+    std::shared_ptr<std::atomic<bool>> reading = std::make_shared<std::atomic<bool>>(false);
+
+    // Guards the three pointers below; held only to copy or swap a pointer.
+    juce::SpinLock dataLock;
+    std::shared_ptr<const vorn::Envelope> envelope;
+    std::shared_ptr<vornara::AudioCache> cache;
+    // The cache that `cache` replaced: kept until the next replacement so that the audio thread
+    // never drops the last reference.
+    std::shared_ptr<vornara::AudioCache> retiredCache;
+
+    // Grows after every publication of cache and envelope.
+    std::atomic<int> envelopeVersion{0};
+
+    std::shared_ptr<const vorn::Envelope> copyEnvelope();
+    std::shared_ptr<vornara::AudioCache> copyCache();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornAudioSource)
+};

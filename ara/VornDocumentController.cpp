@@ -1,0 +1,118 @@
+#include "ara/VornDocumentController.h"
+
+#include "ara/VornAudioModification.h"
+#include "ara/VornAudioSource.h"
+#include "processor/VornDefaults.h"
+#include "processor/VornLog.h"
+
+namespace vornara
+{
+
+VornDocumentController::VornDocumentController(
+    const ARA::PlugIn::PlugInEntry* entry, const ARA::ARADocumentControllerHostInstance* instance)
+    : juce::ARADocumentControllerSpecialisation(entry, instance), lastEditEndMs(clock())
+{
+    vornlog::write("document controller created");
+    startTimer(100);
+}
+
+VornDocumentController::~VornDocumentController()
+{
+    stopTimer();
+    analysisPool.removeAllJobs(true, 5000);
+}
+
+void VornDocumentController::setClock(std::function<juce::uint32()> newClock)
+{
+    clock = std::move(newClock);
+    lastEditEndMs = clock();
+}
+
+void VornDocumentController::willBeginEditing(juce::ARADocument*)
+{
+    editing = true;
+    processingLock.enterWrite();
+}
+
+void VornDocumentController::didEndEditing(juce::ARADocument*)
+{
+    processingLock.exitWrite();
+    lastEditEndMs = clock();
+    editing = false;
+}
+
+juce::ARAAudioSource*
+VornDocumentController::doCreateAudioSource(juce::ARADocument* document,
+                                            ARA::ARAAudioSourceHostRef hostRef)
+{
+    auto* source = new VornAudioSource(document, hostRef);
+    vornlog::write("host created an audio source");
+    const juce::ScopedLock lock(sourcesLock);
+    sources.insert(source);
+    return source;
+}
+
+juce::ARAAudioModification* VornDocumentController::doCreateAudioModification(
+    juce::ARAAudioSource* source, ARA::ARAAudioModificationHostRef hostRef,
+    const juce::ARAAudioModification* modificationToClone)
+{
+    auto* modification = new VornAudioModification(source, hostRef, modificationToClone);
+    const auto* original = dynamic_cast<const VornAudioModification*>(modificationToClone);
+    modification->setControls(original != nullptr ? original->getControls() : vorndefaults::load());
+    return modification;
+}
+
+void VornDocumentController::didEnableAudioSourceSamplesAccess(juce::ARAAudioSource* source,
+                                                               bool enable)
+{
+    vornlog::write(juce::String("host ") + (enable ? "enabled" : "disabled") +
+                   " sample access for '" + describe(source) + "'");
+    if (enable)
+        static_cast<VornAudioSource*>(source)->needsReading = true;
+}
+
+void VornDocumentController::doUpdateAudioSourceContent(juce::ARAAudioSource* source,
+                                                        juce::ARAContentUpdateScopes scopes)
+{
+    if (!scopes.affectSamples())
+        return;
+    vornlog::write("audio changed in '" + describe(source) + "'");
+    static_cast<VornAudioSource*>(source)->needsReading = true;
+}
+
+void VornDocumentController::willDestroyAudioSource(juce::ARAAudioSource* source)
+{
+    const juce::ScopedLock lock(sourcesLock);
+    sources.erase(static_cast<VornAudioSource*>(source));
+}
+
+juce::ScopedTryReadLock VornDocumentController::getProcessingLock()
+{
+    return juce::ScopedTryReadLock(processingLock);
+}
+
+void VornDocumentController::reportPlayhead(long long timeInSamples, double sampleRate,
+                                            bool isPlaying)
+{
+    playheadSamples = timeInSamples;
+    playheadSampleRate = sampleRate;
+    playheadPlaying = isPlaying;
+    playheadReportMs = juce::Time::getMillisecondCounter();
+}
+
+void VornDocumentController::reportRegion(const void* region)
+{
+    reportedRegion = region;
+}
+
+juce::String VornDocumentController::describe(const juce::ARAAudioSource* source)
+{
+    const char* name = source->getName();
+    const auto shown = name != nullptr ? juce::String::fromUTF8(name) : juce::String("(unnamed)");
+    return shown + "', " + juce::String(source->getSampleRate()) + " Hz, " +
+           juce::String(source->getChannelCount()) + " ch, " +
+           juce::String(source->getSampleCount()) + " samples, access " +
+           (source->isSampleAccessEnabled() ? "on" : "off");
+}
+
+} // namespace vornara

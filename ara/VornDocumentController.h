@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ara/ProcessingLockInterface.h"
+#include "platform/ara/AraGlue.h"
+
+#include <atomic>
+#include <functional>
+#include <set>
+
+class VornAudioSource;
+
+namespace vornara
+{
+
+// The centre of the plug-in's ARA side, one per host document: makes the plug-in's sources,
+// clips and renderers, follows the host's edits and sample access, reads and analyses every
+// clip in the background, keeps every clip's segments up to date with its controls, and guards
+// rendering against the host's edit cycles. Message thread unless a member says otherwise.
+class VornDocumentController : public juce::ARADocumentControllerSpecialisation,
+                               public ProcessingLockInterface,
+                               public juce::Timer
+{
+public:
+    VornDocumentController(const ARA::PlugIn::PlugInEntry* entry,
+                           const ARA::ARADocumentControllerHostInstance* instance);
+    ~VornDocumentController() override;
+
+    // Reads one source in the background; defined with the analysis.
+    class AnalysisJob;
+
+    void willBeginEditing(juce::ARADocument* document) override;
+    void didEndEditing(juce::ARADocument* document) override;
+
+protected:
+    bool doRestoreObjectsFromStream(juce::ARAInputStream& input,
+                                    const juce::ARARestoreObjectsFilter* filter) override;
+    bool doStoreObjectsToStream(juce::ARAOutputStream& output,
+                                const juce::ARAStoreObjectsFilter* filter) override;
+    juce::ARAAudioSource* doCreateAudioSource(juce::ARADocument* document,
+                                              ARA::ARAAudioSourceHostRef hostRef) override;
+    juce::ARAAudioModification*
+    doCreateAudioModification(juce::ARAAudioSource* source,
+                              ARA::ARAAudioModificationHostRef hostRef,
+                              const juce::ARAAudioModification* modificationToClone) override;
+
+public:
+    void didEnableAudioSourceSamplesAccess(juce::ARAAudioSource* source, bool enable) override;
+    void doUpdateAudioSourceContent(juce::ARAAudioSource* source,
+                                    juce::ARAContentUpdateScopes scopes) override;
+    void willDestroyAudioSource(juce::ARAAudioSource* source) override;
+
+    // Every 100 ms: starts reads that are due (every fifth tick) and recomputes the segments of
+    // clips whose controls or envelope changed.
+    void timerCallback() override;
+
+    // Audio thread.
+    juce::ScopedTryReadLock getProcessingLock() override;
+    void reportPlayhead(long long timeInSamples, double sampleRate, bool isPlaying) override;
+    void reportRegion(const void* region) override;
+
+    // "name', 48000 Hz, 2 ch, 96000 samples, access on" for log lines.
+    static juce::String describe(const juce::ARAAudioSource* source);
+
+    // The millisecond counter that paces analysis; replaceable so that a test can drive time.
+    void setClock(std::function<juce::uint32()> newClock);
+
+    // What the renderers last reported, written on the audio thread, read for display.
+    std::atomic<const void*> reportedRegion{nullptr};
+    std::atomic<long long> playheadSamples{0};
+    std::atomic<double> playheadSampleRate{0.0};
+    std::atomic<bool> playheadPlaying{false};
+    std::atomic<juce::uint32> playheadReportMs{0};
+
+    // Reads a source only this long after the controller was made or the host last edited.
+    static constexpr juce::uint32 quietPeriodMs = 2500;
+    // Bigger clips (samples times channels) are read through the host at playback time.
+    static constexpr long long maxCachedSamples = 104857600;
+    static constexpr int readBlockSamples = 32768;
+
+private:
+    void startAnalysis(VornAudioSource& source);
+    static void updateSegments(VornAudioSource& source);
+
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+
+    std::atomic<bool> editing{false};
+    std::atomic<juce::uint32> lastEditEndMs;
+    // Held for writing during the host's edit cycles; renderers only try it for reading.
+    juce::ReadWriteLock processingLock;
+    // Guards `sources`; taken by the message thread and by analysis jobs, always before a
+    // source's dataLock.
+    juce::CriticalSection sourcesLock;
+    std::set<VornAudioSource*> sources;
+    int tickCount = 0;
+    juce::ThreadPool analysisPool{1};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornDocumentController)
+};
+
+} // namespace vornara

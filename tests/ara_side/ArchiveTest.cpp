@@ -1,0 +1,177 @@
+#include "tests/ara_side/DocumentFixture.h"
+
+namespace
+{
+
+using Archive = vorntest::DocumentFixture;
+
+juce::MemoryBlock bytes(std::initializer_list<int> values)
+{
+    juce::MemoryBlock block;
+    for (const int v : values)
+    {
+        const auto b = static_cast<char>(v);
+        block.append(&b, 1);
+    }
+    return block;
+}
+
+// One record in the archive's layout.
+void appendRecord(juce::MemoryOutputStream& out, const char* id, int version,
+                  const vorn::Controls& c)
+{
+    out.write(id, std::strlen(id) + 1);
+    out.writeInt(version);
+    for (const float f : {c.thresholdDb, c.preRollMs, c.tailMs, c.gapMs, c.fadeMs})
+        out.writeFloat(f);
+    out.writeByte(c.allSilences ? 1 : 0);
+    out.writeByte(c.trimOn ? 1 : 0);
+    out.writeByte(c.slices ? 1 : 0);
+}
+
+arahost::Modification addClip(arahost::Document& doc, arahost::Source source, const char* id)
+{
+    arahost::ModificationOptions options;
+    options.persistentId = id;
+    return doc.createModification(source, options);
+}
+
+TEST_F(Archive, OneDefaultClipIsThirtyNineBytes)
+{
+    const auto source = addSource(memoryAudio({{0.5f}}));
+    const auto clip = addClip(*document, source, "abc");
+    juce::MemoryBlock archive;
+    ASSERT_TRUE(document->store(archive, {std::vector<arahost::Modification>{clip}, -1}));
+    EXPECT_EQ(archive, bytes({0x01, 0,    0,    0,    0,    0,    0,    0,    0x61, 0x62,
+                              0x63, 0x00, 0x01, 0,    0,    0,    0x00, 0x00, 0x34, 0xc2,
+                              0x00, 0x00, 0x20, 0x41, 0x00, 0x00, 0x16, 0x43, 0x00, 0x00,
+                              0x48, 0x43, 0x00, 0x00, 0xa0, 0x40, 0x00, 0x01, 0x00}));
+}
+
+TEST_F(Archive, StoresTheFiltersClipsInTheFiltersOrderAndRestoresThem)
+{
+    const auto source = addSource(memoryAudio({{0.5f}}));
+    const auto a = addClip(*document, source, "a");
+    const auto b = addClip(*document, source, "b");
+    addClip(*document, source, "c");
+    vorn::Controls ca, cb;
+    ca.thresholdDb = -20.0f;
+    ca.slices = true;
+    cb.gapMs = 900.0f;
+    cb.allSilences = true;
+    cb.trimOn = false;
+    plugIn(a)->setControls(ca);
+    plugIn(b)->setControls(cb);
+
+    juce::MemoryBlock archive;
+    ASSERT_TRUE(document->store(archive, {std::vector<arahost::Modification>{b, a}, -1}));
+    juce::MemoryOutputStream expected;
+    expected.writeInt64(2);
+    appendRecord(expected, "b", 1, cb);
+    appendRecord(expected, "a", 1, ca);
+    EXPECT_EQ(archive, expected.getMemoryBlock());
+
+    // Into a new project whose clips carry the same IDs.
+    arahost::Document reopened(createARAFactory());
+    arahost::SourceOptions options;
+    options.audio = memoryAudio({{0.5f}});
+    const auto source2 = reopened.createSource(options);
+    const auto a2 = addClip(reopened, source2, "a");
+    const auto b2 = addClip(reopened, source2, "b");
+    const auto c2 = addClip(reopened, source2, "c");
+    reopened.beginEditing();
+    EXPECT_TRUE(reopened.restore(archive));
+    reopened.endEditing();
+    auto* ma = reopened.plugInModification<VornAudioModification>(a2);
+    auto* mb = reopened.plugInModification<VornAudioModification>(b2);
+    auto* mc = reopened.plugInModification<VornAudioModification>(c2);
+    EXPECT_EQ(ma->thresholdDb, -20.0f);
+    EXPECT_TRUE(ma->slices);
+    EXPECT_EQ(mb->gapMs, 900.0f);
+    EXPECT_FALSE(mb->trimOn);
+    EXPECT_EQ(ma->controlsVersion, 2);
+    EXPECT_EQ(mc->controlsVersion, 1) << "not in the archive";
+}
+
+TEST_F(Archive, RecordsOfAnotherVersionOrAnUnmappedIdAreSkipped)
+{
+    const auto source = addSource(memoryAudio({{0.5f}}));
+    const auto a = addClip(*document, source, "a");
+    const auto b = addClip(*document, source, "b");
+    vorn::Controls changed;
+    changed.thresholdDb = -11.0f;
+
+    juce::MemoryOutputStream archive;
+    archive.writeInt64(3);
+    appendRecord(archive, "a", 2, changed);
+    appendRecord(archive, "b", 1, changed);
+    appendRecord(archive, "nobody", 1, changed);
+    EXPECT_TRUE(document->restore(archive.getMemoryBlock()));
+    EXPECT_EQ(plugIn(a)->thresholdDb, -45.0f);
+    EXPECT_EQ(plugIn(a)->controlsVersion, 1);
+    EXPECT_EQ(plugIn(b)->thresholdDb, -11.0f);
+
+    // A mapping that leaves "b" out restores nothing into it.
+    plugIn(b)->setControls({});
+    arahost::RestoreOptions onlyA;
+    onlyA.modificationMapping =
+        std::vector<std::pair<juce::String, arahost::Modification>>{{"a", a}};
+    EXPECT_TRUE(document->restore(archive.getMemoryBlock(), onlyA));
+    EXPECT_EQ(plugIn(b)->thresholdDb, -45.0f);
+}
+
+TEST_F(Archive, EmptyArchiveRestoresNothingAndSucceeds)
+{
+    const auto source = addSource(memoryAudio({{0.5f}}));
+    const auto a = addClip(*document, source, "a");
+    juce::MemoryBlock archive;
+    ASSERT_TRUE(document->store(archive, {std::vector<arahost::Modification>{}, -1}));
+    EXPECT_EQ(archive, bytes({0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(document->restore(archive));
+    EXPECT_EQ(plugIn(a)->controlsVersion, 1);
+}
+
+// Cut a two-record archive at every byte: whole records before the cut are applied, the cut
+// one never (no zeros written into a clip), and the restore reports failure.
+TEST_F(Archive, TruncatedArchivesApplyOnlyWholeRecords)
+{
+    vorn::Controls first, second;
+    first.thresholdDb = -21.0f;
+    second.thresholdDb = -22.0f;
+    juce::MemoryOutputStream out;
+    out.writeInt64(2);
+    appendRecord(out, "a", 1, first);
+    const auto firstEnds = static_cast<int>(out.getDataSize());
+    appendRecord(out, "b", 1, second);
+    const auto full = out.getMemoryBlock();
+
+    const auto source = addSource(memoryAudio({{0.5f}}));
+    const auto a = addClip(*document, source, "a");
+    const auto b = addClip(*document, source, "b");
+    for (int cut = 0; cut < static_cast<int>(full.getSize()); ++cut)
+    {
+        plugIn(a)->setControls({});
+        plugIn(b)->setControls({});
+        EXPECT_FALSE(document->restore(juce::MemoryBlock(full.getData(), static_cast<size_t>(cut))))
+            << cut;
+        EXPECT_EQ(plugIn(a)->thresholdDb, cut >= firstEnds ? -21.0f : -45.0f) << cut;
+        EXPECT_EQ(plugIn(b)->thresholdDb, -45.0f) << cut;
+    }
+    EXPECT_TRUE(document->restore(full));
+    EXPECT_EQ(plugIn(b)->thresholdDb, -22.0f);
+}
+
+TEST_F(Archive, AFailingReadOrWriteIsReported)
+{
+    const auto source = addSource(memoryAudio({{0.5f}}));
+    const auto a = addClip(*document, source, "a");
+    juce::MemoryBlock archive;
+    EXPECT_FALSE(document->store(archive, {std::vector<arahost::Modification>{a}, 10}));
+
+    ASSERT_TRUE(document->store(archive, {std::vector<arahost::Modification>{a}, -1}));
+    arahost::RestoreOptions failing;
+    failing.failReadsFrom = 12;
+    EXPECT_FALSE(document->restore(archive, failing));
+}
+
+} // namespace
