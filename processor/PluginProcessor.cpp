@@ -39,9 +39,14 @@ void VornProcessor::releaseResources()
 void VornProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
-    const auto realtime = isNonRealtime() ? Realtime::no : Realtime::yes;
-    if (!processBlockForARA(buffer, realtime, getPlayHead()))
+    if (!isBoundToHost())
+    {
         processBlockBypassed(buffer, midi);
+        return;
+    }
+    // Bound, the renderers produce the track; what they report does not change that.
+    const auto realtime = isNonRealtime() ? Realtime::no : Realtime::yes;
+    processBlockForARA(buffer, realtime, getPlayHead());
 }
 
 double VornProcessor::getTailLengthSeconds() const
