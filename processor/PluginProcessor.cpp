@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/BuildInfo.h"
+#include "processor/VornDefaults.h"
 #include "processor/VornLog.h"
 
 VornProcessor::VornProcessor()
@@ -8,15 +9,21 @@ VornProcessor::VornProcessor()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true))
 {
+    controls = vorndefaults::load();
+
     auto parameter =
         std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"bypass", 1}, "Bypass", false);
     bypass = parameter.get();
     addParameter(parameter.release());
 
     vornlog::write(vornbuild::creationLine());
+    startTimer(250);
 }
 
-VornProcessor::~VornProcessor() = default;
+VornProcessor::~VornProcessor()
+{
+    stopTimer();
+}
 
 const juce::String VornProcessor::getName() const
 {
@@ -124,21 +131,6 @@ void VornProcessor::setBypassed(bool shouldBypass)
     if (bypass->get() != shouldBypass)
         bypass->setValueNotifyingHost(shouldBypass ? 1.0f : 0.0f);
     bypass->endChangeGesture();
-}
-
-bool VornProcessor::isDarkMode() const
-{
-    return theme.isDark();
-}
-
-void VornProcessor::setDarkMode(bool dark)
-{
-    theme.setDark(dark);
-}
-
-bool VornProcessor::isBoundToHost() const
-{
-    return isBoundToARA();
 }
 
 void VornProcessor::didBindToARA() noexcept

@@ -2,10 +2,16 @@
 
 #include "platform/ara/AraGlue.h"
 #include "processor/ThemeState.h"
+#include "processor/VornEditorHost.h"
+
+#include <functional>
 
 // The plug-in instance the host loads, one per plug-in slot. Unbound it passes the track's
 // audio through; bound to the host's ARA document it hands every block to its renderers.
-class VornProcessor : public juce::AudioProcessor, public juce::AudioProcessorARAExtension
+class VornProcessor : public juce::AudioProcessor,
+                      public juce::AudioProcessorARAExtension,
+                      public VornEditorHost,
+                      private juce::Timer
 {
 public:
     VornProcessor();
@@ -31,26 +37,44 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    // Message thread. Driven by the editor's bypass toggle; the host's bypass moves the same
-    // parameter.
-    bool isBypassed() const;
-    void setBypassed(bool shouldBypass);
+    // What the editor sees; message thread.
+    VornDisplay getDisplay() const override;
+    bool isBoundToHost() const override;
+    vorn::Controls getControls() const override;
+    void setControls(const vorn::Controls& newControls) override;
+    void seekTo(double seconds) override;
+    VornPlayhead playheadNow() const override;
+    bool isDarkMode() const override;
+    void setDarkMode(bool dark) override;
+    // Driven by the editor's bypass toggle; the host's bypass moves the same parameter.
+    bool isBypassed() const override;
+    void setBypassed(bool shouldBypass) override;
+    vorn::ExportResult exportCurrent() override;
 
-    // The instance's light or dark theme. Message thread.
-    bool isDarkMode() const;
-    void setDarkMode(bool dark);
+    // The clips this instance plays (its playback renderer's, else its editor renderer's).
+    std::vector<juce::ARAPlaybackRegion*> allRegions() const;
+    // The host's selection first, then this instance's clips, then the clip being played.
+    juce::ARAPlaybackRegion* findDisplayedRegion() const;
 
-    // Whether the host has bound this instance to its ARA document.
-    bool isBoundToHost() const;
+    // Writes the status line to the log when it differs from the last one written.
+    void logStateIfChanged();
+
+    // The millisecond counter that ages playhead reports; replaceable so a test can drive time.
+    void setClock(std::function<juce::uint32()> newClock) { clock = std::move(newClock); }
 
 protected:
     // Message thread, once, when the host binds this instance.
     void didBindToARA() noexcept override;
 
 private:
+    void timerCallback() override;
+
     juce::AudioParameterBool* bypass = nullptr; // owned by the parameter list
     juce::ValueTree state{"VORNSTATE"};         // saved in the plug-in state chunk
     ThemeState theme{state};
+    vorn::Controls controls; // shown and edited when no clip is displayed; not saved
+    juce::String lastStatus; // the status line last written
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornProcessor)
 };

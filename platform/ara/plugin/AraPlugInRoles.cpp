@@ -111,7 +111,8 @@ EditorView::~EditorView() noexcept
 
 const ViewSelection& EditorView::getViewSelection() const noexcept
 {
-    jassert(editorOpen); // hosts keep the selection current only while the editor is open
+    // Hosts keep the selection current only while the editor is open; reading it is allowed
+    // at any time (the plug-in's status line does), it may just be stale.
     return viewSelection;
 }
 

@@ -83,7 +83,7 @@ public:
     {
         return static_cast<DocumentController_t*>(documentController);
     }
-    // The host keeps the selection up to date only while the editor is open.
+    // Up to date only while the editor is open.
     const ViewSelection& getViewSelection() const noexcept;
     void setEditorOpen(bool isOpen) noexcept { editorOpen = isOpen; }
 

@@ -1,0 +1,131 @@
+// The editor's view of the processor: the displayed clip, its controls and the playhead.
+#include "ara/VornAudioModification.h"
+#include "ara/VornAudioSource.h"
+#include "ara/VornDocumentController.h"
+#include "processor/PluginProcessor.h"
+#include "processor/VornDefaults.h"
+
+#include <cmath>
+
+namespace
+{
+
+vornara::VornDocumentController* controllerOf(const juce::ARAPlaybackRegion& region)
+{
+    return juce::ARADocumentControllerSpecialisation::getSpecialisedDocumentController<
+        vornara::VornDocumentController>(region.getDocumentController());
+}
+
+long long toSourceSample(double seconds, double sampleRate)
+{
+    return static_cast<long long>(std::floor(seconds * sampleRate + 0.5));
+}
+
+juce::String utf8(const char* text)
+{
+    return text != nullptr ? juce::String::fromUTF8(text) : juce::String();
+}
+
+} // namespace
+
+bool VornProcessor::isBoundToHost() const
+{
+    return isBoundToARA();
+}
+
+bool VornProcessor::isDarkMode() const
+{
+    return theme.isDark();
+}
+
+void VornProcessor::setDarkMode(bool dark)
+{
+    theme.setDark(dark);
+}
+
+VornDisplay VornProcessor::getDisplay() const
+{
+    VornDisplay display;
+    auto* region = findDisplayedRegion();
+    if (region == nullptr)
+    {
+        display.controls = controls;
+        return display;
+    }
+
+    auto* modification = region->getAudioModification<VornAudioModification>();
+    auto* source = modification->getAudioSource<VornAudioSource>();
+    display.hasRegion = true;
+    display.sampleRate = source->getSampleRate();
+    const auto start = region->getStartInAudioModificationTime();
+    display.regionStart = toSourceSample(start, display.sampleRate);
+    display.regionEnd =
+        toSourceSample(start + region->getDurationInAudioModificationTime(), display.sampleRate);
+    display.envelope = source->copyEnvelope();
+    display.segments = modification->copySegments();
+    display.controls = modification->getControls();
+    display.playhead = playheadNow();
+
+    display.name = utf8(region->getName());
+    if (display.name.isEmpty())
+        display.name = utf8(source->getName());
+    return display;
+}
+
+vorn::Controls VornProcessor::getControls() const
+{
+    if (auto* region = findDisplayedRegion())
+        return region->getAudioModification<VornAudioModification>()->getControls();
+    return controls;
+}
+
+void VornProcessor::setControls(const vorn::Controls& newControls)
+{
+    controls = newControls;
+    if (auto* region = findDisplayedRegion())
+        region->getAudioModification<VornAudioModification>()->setControls(newControls);
+    vorndefaults::save(newControls);
+}
+
+void VornProcessor::seekTo(double seconds)
+{
+    auto* region = findDisplayedRegion();
+    if (region == nullptr || controllerOf(*region) == nullptr)
+        return;
+    if (auto* playback = region->getDocumentController()->getHostPlaybackController())
+        playback->requestSetPlaybackPosition(region->getStartInPlaybackTime() + seconds);
+}
+
+VornPlayhead VornProcessor::playheadNow() const
+{
+    VornPlayhead playhead;
+    auto* region = findDisplayedRegion();
+    if (region == nullptr)
+        return playhead;
+    auto* controller = controllerOf(*region);
+    if (controller == nullptr)
+        return playhead;
+
+    double position = 0.0;
+    const double rate = controller->playheadSampleRate;
+    if (rate > 0.0)
+    {
+        playhead.known = true;
+        position = static_cast<double>(controller->playheadSamples.load()) / rate;
+        const juce::uint32 reportMs = controller->playheadReportMs;
+        const juce::uint32 elapsed = clock() - reportMs;
+        if (elapsed < 700)
+        {
+            playhead.recent = true;
+            if (controller->playheadPlaying)
+            {
+                playhead.playing = true;
+                // Advance smoothly between reports, but never far past the last one.
+                const juce::uint32 sinceReport = clock() - reportMs;
+                position += std::min(sinceReport * 0.001, 0.1);
+            }
+        }
+    }
+    playhead.seconds = position - region->getStartInPlaybackTime();
+    return playhead;
+}

@@ -1,0 +1,89 @@
+// The displayed clip, trimmed, into the user's music folder.
+#include "ara/VornAudioModification.h"
+#include "ara/VornAudioSource.h"
+#include "engine/FindSegments.h"
+#include "platform/UserFolders.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+
+long long toSourceSample(double seconds, double sampleRate)
+{
+    return static_cast<long long>(std::floor(seconds * sampleRate + 0.5));
+}
+
+// Copies from the clip's audio in memory; positions outside it, and channels it lacks, are 0.
+bool readFromCache(const vornara::AudioCache& cache, int numChannels, float* const* destination,
+                   long long start, int count)
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float* out = destination[c];
+        std::fill(out, out + count, 0.0f);
+        if (static_cast<size_t>(c) >= cache.channels.size())
+            continue;
+        const auto from = std::max<long long>(start, 0);
+        const auto to = std::min<long long>(start + count, cache.numSamples);
+        if (to > from)
+            std::copy(cache.channels[static_cast<size_t>(c)].begin() + from,
+                      cache.channels[static_cast<size_t>(c)].begin() + to, out + (from - start));
+    }
+    return true;
+}
+
+} // namespace
+
+vorn::ExportResult VornProcessor::exportCurrent()
+{
+    vorn::ExportResult result;
+    auto* region = findDisplayedRegion();
+    if (region == nullptr)
+    {
+        result.error = "Select a clip and press play first.";
+        return result;
+    }
+    auto* modification = region->getAudioModification<VornAudioModification>();
+    auto* source = modification->getAudioSource<VornAudioSource>();
+    const auto envelope = source->copyEnvelope();
+    if (envelope == nullptr)
+    {
+        result.error = "Still reading the audio. Try again in a moment.";
+        return result;
+    }
+
+    // Segments from the controls as they are now, not the list last published.
+    const auto settings = vorn::toSettings(modification->getControls());
+    vorn::ExportInput input;
+    input.sampleRate = source->getSampleRate();
+    input.numChannels = source->getChannelCount();
+    const auto start = region->getStartInAudioModificationTime();
+    input.regionStart = toSourceSample(start, input.sampleRate);
+    input.regionEnd =
+        toSourceSample(start + region->getDurationInAudioModificationTime(), input.sampleRate);
+    input.segments = vorn::findSegments(*envelope, settings);
+    input.fadeMs = settings.fadeMs;
+    input.playbackStart = region->getStartInPlaybackTime();
+    input.folder = vornplatform::exportFolder();
+    if (const char* regionName = region->getName())
+    {
+        input.name = juce::String::fromUTF8(regionName);
+        if (input.name.isEmpty() && source->getName() != nullptr)
+            input.name = juce::String::fromUTF8(source->getName());
+    }
+
+    const auto cache = source->copyCache();
+    std::shared_ptr<juce::ARAAudioSourceReader> reader;
+    if (cache == nullptr)
+        reader = std::make_shared<juce::ARAAudioSourceReader>(source);
+    input.read = [cache, reader, channels = input.numChannels](float* const* destination,
+                                                               long long from, int count)
+    {
+        if (cache != nullptr)
+            return readFromCache(*cache, channels, destination, from, count);
+        return reader->read(destination, static_cast<int>(reader->numChannels), from, count);
+    };
+    return vorn::exportVorns(input);
+}

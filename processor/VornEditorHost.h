@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/Controls.h"
+#include "engine/Envelope.h"
+#include "engine/Segment.h"
+#include "processor/TrimmedExport.h"
+
+#include <memory>
+#include <vector>
+
+// Where the host's playhead is, seen from the displayed clip.
+struct VornPlayhead
+{
+    bool known = false;   // a renderer has reported a playhead at least once
+    bool recent = false;  // the last report is less than 700 ms old
+    double seconds = 0.0; // from the displayed clip's start on the timeline; negative before it
+    bool playing = false; // recent, and the transport was playing
+};
+
+// A snapshot of the clip the editor shows. The envelope and segments are shared and immutable,
+// so the editor draws from it without locks, whatever the analysis does meanwhile.
+struct VornDisplay
+{
+    bool hasRegion = false; // when false only `controls` is meaningful
+    juce::String name;
+    std::shared_ptr<const vorn::Envelope> envelope;             // null until analysed
+    std::shared_ptr<const std::vector<vorn::Segment>> segments; // whole source, source samples
+    long long regionStart = 0;                                  // first source sample of the clip
+    long long regionEnd = 0;                                    // one past its last
+    double sampleRate = 0.0;
+    vorn::Controls controls; // the clip's, or the instance's when no clip is shown
+    VornPlayhead playhead;
+};
+
+// The editor's only view of the processor. Message thread only.
+class VornEditorHost
+{
+public:
+    virtual ~VornEditorHost() = default;
+
+    virtual VornDisplay getDisplay() const = 0;
+    virtual bool isBoundToHost() const = 0;
+    virtual vorn::Controls getControls() const = 0;
+    // Into the displayed clip, the instance's copy and the user's saved defaults.
+    virtual void setControls(const vorn::Controls& controls) = 0;
+    // Asks the host to move its playhead to this many seconds after the displayed clip's start.
+    virtual void seekTo(double seconds) = 0;
+    virtual VornPlayhead playheadNow() const = 0;
+    virtual bool isDarkMode() const = 0;
+    virtual void setDarkMode(bool dark) = 0;
+    virtual bool isBypassed() const { return false; }
+    virtual void setBypassed(bool) {}
+    // Writes the displayed clip, trimmed, as a WAV file; the result says where, or why not.
+    virtual vorn::ExportResult exportCurrent() = 0;
+};

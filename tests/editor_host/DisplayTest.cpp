@@ -1,0 +1,181 @@
+#include "processor/VornDefaults.h"
+#include "tests/editor_host/BoundProcessorFixture.h"
+
+namespace
+{
+
+class Display : public vorntest::BoundProcessorFixture
+{
+protected:
+    arahost::Source source;
+    void SetUp() override
+    {
+        BoundProcessorFixture::SetUp();
+        source = addSource(memoryAudio({std::vector<float>(10000, 0.5f)}), juce::String("Source"));
+    }
+};
+
+TEST_F(Display, TheHostsSelectionComesFirst)
+{
+    auto& instance = bind({true, true, true});
+    const auto own = addRegion(source, 0.0, 1.0, juce::String("Own"));
+    const auto picked = addRegion(source, 2.0, 1.0, juce::String("Picked"));
+    instance.addToPlaybackRenderer(own);
+    instance.setSelection({picked});
+    EXPECT_EQ(processor->findDisplayedRegion(), plugIn(picked));
+    EXPECT_EQ(processor->getDisplay().name, "Picked");
+}
+
+TEST_F(Display, WithoutASelectionThePlaybackRenderersFirstRegionThenTheEditorRenderers)
+{
+    auto& instance = bind({true, true, false});
+    const auto played = addRegion(source, 0.0, 1.0);
+    const auto edited = addRegion(source, 2.0, 1.0);
+    instance.addToEditorRenderer(edited);
+    EXPECT_EQ(processor->findDisplayedRegion(), plugIn(edited));
+    EXPECT_EQ(processor->allRegions(), std::vector<juce::ARAPlaybackRegion*>{plugIn(edited)});
+    instance.addToPlaybackRenderer(played);
+    EXPECT_EQ(processor->findDisplayedRegion(), plugIn(played));
+}
+
+TEST_F(Display, AnEditorOfNoClipsShowsTheClipTheDocumentPlays)
+{
+    bind({false, false, true});
+    EXPECT_EQ(processor->findDisplayedRegion(), nullptr);
+    const auto first = addRegion(source, 0.0, 1.0);
+    EXPECT_EQ(processor->findDisplayedRegion(), plugIn(first)) << "the only region";
+    const auto second = addRegion(source, 1.0, 1.0);
+    const auto third = addRegion(source, 2.0, 1.0);
+    EXPECT_EQ(processor->findDisplayedRegion(), plugIn(first)) << "none reported: the first";
+    controller()->reportRegion(plugIn(third));
+    EXPECT_EQ(processor->findDisplayedRegion(), plugIn(third));
+    int elsewhere = 0;
+    controller()->reportRegion(&elsewhere);
+    EXPECT_EQ(processor->findDisplayedRegion(), plugIn(first));
+    juce::ignoreUnused(second);
+}
+
+TEST_F(Display, NothingIsShownUnboundOrWithoutAnEditorViewOrRegions)
+{
+    processor = std::make_unique<VornProcessor>();
+    EXPECT_FALSE(processor->getDisplay().hasRegion);
+    addRegion(source, 0.0, 1.0);
+    bind({true, false, false});
+    const auto display = processor->getDisplay();
+    EXPECT_FALSE(display.hasRegion);
+    EXPECT_EQ(display.envelope, nullptr);
+    EXPECT_FALSE(display.playhead.known);
+}
+
+TEST_F(Display, NamesComeFromTheRegionElseTheSourceAndStayAsWritten)
+{
+    auto& instance = bind({true, false, false});
+    const std::vector<std::pair<std::optional<juce::String>, juce::String>> table{
+        {std::nullopt, "Source"},
+        {juce::String(), "Source"},
+        {juce::String::fromUTF8("Gesang – Strophe 2 ä"),
+         juce::String::fromUTF8("Gesang – Strophe 2 ä")},
+    };
+    for (const auto& [name, shown] : table)
+    {
+        const auto region = addRegion(source, 0.0, 1.0, name);
+        instance.addToPlaybackRenderer(region);
+        EXPECT_EQ(processor->getDisplay().name, shown);
+        document->destroyRegion(region);
+    }
+}
+
+TEST_F(Display, SnapshotCarriesTheClipsRangeAnalysisAndControls)
+{
+    auto& instance = bind({true, false, false});
+    const auto region = addRegion(source, 5.0, 0.004, juce::String("Clip"), 0.0015);
+    instance.addToPlaybackRenderer(region);
+    auto display = processor->getDisplay();
+    EXPECT_TRUE(display.hasRegion);
+    EXPECT_EQ(display.sampleRate, 1000.0);
+    EXPECT_EQ(display.regionStart, 2); // floor(1.5 + 0.5)
+    EXPECT_EQ(display.regionEnd, 6);   // floor(5.5 + 0.5)
+    EXPECT_EQ(display.envelope, nullptr);
+    EXPECT_EQ(display.segments, nullptr);
+
+    analyse(source);
+    display = processor->getDisplay();
+    EXPECT_EQ(display.envelope, plugIn(source)->copyEnvelope());
+    EXPECT_NE(display.segments, nullptr);
+}
+
+TEST_F(Display, ControlsGoToTheClipTheInstanceAndTheDefaults)
+{
+    vorn::Controls c;
+    c.thresholdDb = -33.0f;
+    c.fadeMs = 12.5f;
+    c.trimOn = false;
+
+    bind({true, false, false});
+    processor->setControls(c);
+    EXPECT_EQ(vorndefaults::load().thresholdDb, -33.0f) << "saved with nothing displayed";
+    EXPECT_EQ(processor->getDisplay().controls.thresholdDb, -33.0f);
+
+    auto& instance = bind({true, false, false});
+    const auto region = addRegion(source, 0.0, 1.0);
+    instance.addToPlaybackRenderer(region);
+    auto* modification = plugIn(region)->getAudioModification<VornAudioModification>();
+    const int version = modification->controlsVersion;
+    c.thresholdDb = -20.0f;
+    processor->setControls(c);
+    EXPECT_EQ(processor->getControls().thresholdDb, -20.0f);
+    EXPECT_FALSE(processor->getControls().trimOn);
+    EXPECT_EQ(modification->fadeMs, 12.5f);
+    EXPECT_EQ(modification->controlsVersion, version + 1);
+    EXPECT_EQ(vorndefaults::load().thresholdDb, -20.0f);
+}
+
+TEST_F(Display, SeekAsksTheHostForThePositionFromTheClipStart)
+{
+    auto& instance = bind({true, false, false});
+    const auto region = addRegion(source, 7.25, 1.0);
+    processor->seekTo(0.0);
+    EXPECT_TRUE(document->getPositionRequests().empty()) << "nothing displayed";
+    instance.addToPlaybackRenderer(region);
+    processor->seekTo(0.0);
+    processor->seekTo(0.5);
+    EXPECT_EQ(document->getPositionRequests(), (std::vector<double>{7.25, 7.75}));
+}
+
+TEST_F(Display, PlayheadAgesWithReportsAndNeverRunsFarAhead)
+{
+    auto& instance = bind({true, false, false});
+    instance.addToPlaybackRenderer(addRegion(source, 2.0, 5.0));
+    juce::uint32 nowMs = 100000;
+    processor->setClock([&] { return nowMs; });
+
+    EXPECT_FALSE(processor->playheadNow().known);
+    EXPECT_EQ(processor->playheadNow().seconds, -2.0);
+
+    struct Row
+    {
+        juce::uint32 ageMs;
+        bool playing;
+        bool recent;
+        double seconds;
+    };
+    const std::vector<Row> rows{
+        {0, true, true, 1.0},    {50, true, true, 1.05},   {99, true, true, 1.099},
+        {100, true, true, 1.1},  {699, true, true, 1.1},   {700, true, false, 1.0},
+        {699, false, true, 1.0}, {700, false, false, 1.0}, {5000, true, false, 1.0},
+    };
+    for (const auto& row : rows)
+    {
+        controller()->playheadSamples = 3000; // 3 s at 1 kHz: 1 s into the clip
+        controller()->playheadSampleRate = 1000.0;
+        controller()->playheadPlaying = row.playing;
+        controller()->playheadReportMs = nowMs - row.ageMs;
+        const auto playhead = processor->playheadNow();
+        EXPECT_TRUE(playhead.known);
+        EXPECT_EQ(playhead.recent, row.recent) << row.ageMs;
+        EXPECT_EQ(playhead.playing, row.playing && row.recent) << row.ageMs;
+        EXPECT_NEAR(playhead.seconds, row.seconds, 1e-9) << row.ageMs << " " << row.playing;
+    }
+}
+
+} // namespace
