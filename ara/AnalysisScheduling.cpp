@@ -21,13 +21,13 @@ void VornDocumentController::timerCallback()
     if (list.empty())
         return;
 
-    const bool schedulingTick = tickCount % 5 == 0;
+    const bool schedulingTick = tickCount % pacing.ticksPerSchedule == 0;
     for (auto* source : list)
     {
         if (schedulingTick && !editing)
         {
             const juce::uint32 sinceEdit = clock() - lastEditEndMs;
-            if (sinceEdit >= quietPeriodMs && source->needsReading && !*source->reading &&
+            if (sinceEdit >= pacing.quietPeriodMs && source->needsReading && !*source->reading &&
                 source->isSampleAccessEnabled() && source->getSampleCount() > 0 &&
                 source->getChannelCount() > 0)
                 startAnalysis(*source);

@@ -64,6 +64,17 @@ public:
     // The millisecond counter that paces analysis; replaceable so that a test can drive time.
     void setClock(std::function<juce::uint32()> newClock);
 
+    // How eagerly reads start. Interactive hosts keep the defaults: a read waits for a quiet
+    // period after construction and after every edit cycle, and is considered every fifth tick.
+    // A batch host that makes no edits while it waits may ask for reads to start at once.
+    static constexpr juce::uint32 quietPeriodMs = 2500;
+    struct Pacing
+    {
+        juce::uint32 quietPeriodMs = VornDocumentController::quietPeriodMs;
+        int ticksPerSchedule = 5;
+    };
+    void setPacing(Pacing newPacing) { pacing = newPacing; }
+
     // What the renderers last reported, written on the audio thread, read for display.
     std::atomic<const void*> reportedRegion{nullptr};
     std::atomic<long long> playheadSamples{0};
@@ -71,8 +82,6 @@ public:
     std::atomic<bool> playheadPlaying{false};
     std::atomic<juce::uint32> playheadReportMs{0};
 
-    // Reads a source only this long after the controller was made or the host last edited.
-    static constexpr juce::uint32 quietPeriodMs = 2500;
     // Bigger clips (samples times channels) are read through the host at playback time.
     static constexpr long long maxCachedSamples = 104857600;
     static constexpr int readBlockSamples = 32768;
@@ -81,6 +90,7 @@ private:
     void startAnalysis(VornAudioSource& source);
     static void updateSegments(VornAudioSource& source);
 
+    Pacing pacing;
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
     std::atomic<bool> editing{false};

@@ -152,6 +152,15 @@ TEST_F(Analysis, OnlyScheduledTicksStartReads)
     EXPECT_FALSE(plugIn(source)->needsReading);
 }
 
+TEST_F(Analysis, ABatchHostCanHaveReadsStartAtOnce)
+{
+    controller()->setPacing({0, 1});
+    const auto source = addSource(memoryAudio({{0.5f, 0.5f}}));
+    controller()->timerCallback();
+    EXPECT_FALSE(plugIn(source)->needsReading);
+    EXPECT_TRUE(waitFor([&] { return plugIn(source)->copyEnvelope() != nullptr; }));
+}
+
 TEST_F(Analysis, AControlChangeReachesOnlyThatClipsSegmentsWithinOneTick)
 {
     std::vector<float> samples(1000, 0.0f);
