@@ -38,6 +38,11 @@ bool readFromCache(const vornara::AudioCache& cache, int numChannels, float* con
 
 vorn::ExportResult VornProcessor::exportCurrent()
 {
+    return exportCurrentTo(vornplatform::exportFolder());
+}
+
+vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder)
+{
     vorn::ExportResult result;
     auto* region = findDisplayedRegion();
     if (region == nullptr)
@@ -66,7 +71,7 @@ vorn::ExportResult VornProcessor::exportCurrent()
     input.segments = vorn::findSegments(*envelope, settings);
     input.fadeMs = settings.fadeMs;
     input.playbackStart = region->getStartInPlaybackTime();
-    input.folder = vornplatform::exportFolder();
+    input.folder = folder;
     if (const char* regionName = region->getName())
     {
         input.name = juce::String::fromUTF8(regionName);

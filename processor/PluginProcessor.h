@@ -50,6 +50,8 @@ public:
     bool isBypassed() const override;
     void setBypassed(bool shouldBypass) override;
     vorn::ExportResult exportCurrent() override;
+    // The same export into another folder, for hosts of our own that choose where files go.
+    vorn::ExportResult exportCurrentTo(const juce::File& folder);
 
     // The clips this instance plays (its playback renderer's, else its editor renderer's).
     std::vector<juce::ARAPlaybackRegion*> allRegions() const;

@@ -1,0 +1,71 @@
+// Each clip's kept segments, as text or JSON.
+#include "Commands.h"
+#include "Summary.h"
+#include "Track.h"
+
+#include <cstdio>
+
+namespace zrtarrow
+{
+
+namespace
+{
+
+juce::var clipAsJson(const Track& track, const Clip& clip)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty("name", clip.name);
+    object->setProperty("file", clip.file.getFullPathName());
+    object->setProperty("sampleRate", track.getSampleRate());
+    object->setProperty("channels", clip.numChannels);
+    object->setProperty("samples", static_cast<juce::int64>(clip.numSamples));
+    juce::Array<juce::var> segments;
+    if (const auto list = track.plugInModification(clip).copySegments())
+        for (const auto& s : *list)
+        {
+            juce::Array<juce::var> pair;
+            pair.add(static_cast<juce::int64>(s.start));
+            pair.add(static_cast<juce::int64>(s.end));
+            segments.add(pair);
+        }
+    object->setProperty("segments", segments);
+    object->setProperty("keptSeconds", track.keptSeconds(clip));
+    object->setProperty("totalSeconds",
+                        static_cast<double>(clip.numSamples) / track.getSampleRate());
+    return juce::var(object);
+}
+
+} // namespace
+
+int runAnalyse(const Options& options)
+{
+    juce::String error;
+    auto track = Track::open(options, error);
+    Progress progress(options.quiet);
+    if (track == nullptr || !track->analyse(progress, error))
+    {
+        reportError(error);
+        return 1;
+    }
+
+    if (options.json)
+    {
+        juce::Array<juce::var> clips;
+        for (const auto& clip : track->getClips())
+            clips.add(clipAsJson(*track, clip));
+        std::printf("%s\n", juce::JSON::toString(juce::var(clips)).toRawUTF8());
+        return 0;
+    }
+
+    printSummary(*track, options);
+    for (const auto& clip : track->getClips())
+        if (const auto list = track->plugInModification(clip).copySegments())
+            for (const auto& s : *list)
+                std::printf("  %s %lld-%lld (%.3f s to %.3f s)\n", clip.name.toRawUTF8(),
+                            static_cast<long long>(s.start), static_cast<long long>(s.end),
+                            static_cast<double>(s.start) / track->getSampleRate(),
+                            static_cast<double>(s.end) / track->getSampleRate());
+    return 0;
+}
+
+} // namespace zrtarrow

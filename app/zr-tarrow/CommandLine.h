@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace zrtarrow
+{
+
+enum class Command
+{
+    render,
+    exportClips,
+    analyse,
+    help
+};
+
+// What the user asked for. Controls left out stay empty and come from the saved defaults.
+struct Options
+{
+    Command command = Command::help;
+    juce::StringArray inputs;
+    juce::File out;    // render
+    juce::File outDir; // export
+    bool json = false; // analyse
+    bool quiet = false;
+    bool noTrim = false;
+    bool bypass = false;
+    std::optional<float> thresholdDb, preRollMs, tailMs, minSilenceMs, fadeMs;
+    std::optional<bool> allSilences;
+};
+
+struct Parsed
+{
+    Options options;
+    juce::String error; // empty when the arguments make sense
+};
+
+// Reads the arguments after the program name. Values outside the editor's ranges are errors.
+Parsed parseCommandLine(const juce::StringArray& arguments);
+
+juce::String usage();
+
+} // namespace zrtarrow

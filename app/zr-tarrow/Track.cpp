@@ -1,0 +1,210 @@
+#include "Track.h"
+
+#include "ara/VornDocumentController.h"
+#include "platform/ara/host/FileAudioProvider.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zrtarrow
+{
+
+namespace
+{
+
+constexpr int maxChannels = 8;
+
+juce::String quoted(const juce::File& file)
+{
+    return "'" + file.getFileName() + "'";
+}
+
+// Why a file cannot be a clip, or an empty text when it can.
+juce::String checkReadable(const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return "cannot read " + quoted(file) + ": no such file";
+    if (!juce::FileInputStream(file).openedOk())
+        return "cannot read " + quoted(file) + ": permission denied or unreadable";
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
+{
+    std::unique_ptr<Track> track(new Track());
+    std::vector<std::shared_ptr<arahost::FileAudioProvider>> audio;
+    for (const auto& input : options.inputs)
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(input);
+        error = checkReadable(file);
+        if (error.isNotEmpty())
+            return nullptr;
+        std::shared_ptr<arahost::FileAudioProvider> provider =
+            arahost::FileAudioProvider::open(file);
+        if (provider == nullptr)
+        {
+            error =
+                quoted(file) + " is not audio in a format zr-tarrow reads (WAV, AIFF, FLAC, Ogg)";
+            return nullptr;
+        }
+        if (provider->getNumSamples() <= 0)
+        {
+            error = quoted(file) + " holds no audio";
+            return nullptr;
+        }
+        if (provider->getNumChannels() > maxChannels)
+        {
+            error = quoted(file) + " has " + juce::String(provider->getNumChannels()) +
+                    " channels; at most " + juce::String(maxChannels) + " are played";
+            return nullptr;
+        }
+        if (!audio.empty() && provider->getSampleRate() != track->sampleRate)
+        {
+            error = quoted(file) + " is at " + juce::String(provider->getSampleRate()) +
+                    " Hz but " + quoted(track->clips.front().file) + " is at " +
+                    juce::String(track->sampleRate) + " Hz; all clips must share one sample rate";
+            return nullptr;
+        }
+        track->sampleRate = provider->getSampleRate();
+
+        Clip clip;
+        clip.file = file;
+        clip.name = file.getFileNameWithoutExtension();
+        clip.start = track->length;
+        clip.numSamples = provider->getNumSamples();
+        clip.numChannels = provider->getNumChannels();
+        track->length += clip.numSamples;
+        track->clips.push_back(clip);
+        audio.push_back(std::move(provider));
+    }
+
+    // The host's side: a document with the recordings as clips back to back, and the plug-in
+    // bound to it, playing them.
+    track->document = std::make_unique<arahost::Document>(createARAFactory());
+    auto& document = *track->document;
+    auto* controller = document.getSpecialisation<vornara::VornDocumentController>();
+    controller->setPacing({0, 1}); // nothing edits the document while it waits
+
+    document.beginEditing();
+    for (size_t i = 0; i < track->clips.size(); ++i)
+    {
+        auto& clip = track->clips[i];
+        arahost::SourceOptions sourceOptions;
+        sourceOptions.name = clip.name;
+        sourceOptions.audio = audio[i];
+        clip.source = document.createSource(sourceOptions);
+
+        arahost::ModificationOptions modificationOptions;
+        modificationOptions.name = clip.name;
+        clip.modification = document.createModification(clip.source, modificationOptions);
+
+        arahost::RegionOptions region;
+        region.name = clip.name;
+        region.startInPlaybackTime = static_cast<double>(clip.start) / track->sampleRate;
+        region.durationInPlaybackTime = static_cast<double>(clip.numSamples) / track->sampleRate;
+        region.durationInModificationTime = region.durationInPlaybackTime;
+        clip.region = document.createRegion(clip.modification, region);
+    }
+    document.endEditing();
+
+    track->processor = std::make_unique<VornProcessor>();
+    track->instance = document.bind(*track->processor, {true, false, true});
+    for (const auto& clip : track->clips)
+        track->instance->addToPlaybackRenderer(clip.region);
+    track->applyControls(options);
+    return track;
+}
+
+Track::~Track() = default;
+
+void Track::applyControls(const Options& options)
+{
+    for (const auto& clip : clips)
+    {
+        auto& modification = plugInModification(clip);
+        auto c = modification.getControls(); // the saved defaults, as for any new clip
+        c.thresholdDb = options.thresholdDb.value_or(c.thresholdDb);
+        c.preRollMs = options.preRollMs.value_or(c.preRollMs);
+        c.tailMs = options.tailMs.value_or(c.tailMs);
+        c.gapMs = options.minSilenceMs.value_or(c.gapMs);
+        c.fadeMs = options.fadeMs.value_or(c.fadeMs);
+        c.allSilences = options.allSilences.value_or(c.allSilences);
+        c.trimOn = !options.noTrim;
+        modification.setControls(c);
+    }
+    if (options.bypass)
+        processor->setBypassed(true);
+}
+
+bool Track::analyse(Progress& progress, juce::String& error)
+{
+    for (const auto& clip : clips)
+        document->enableSampleAccess(clip.source, true);
+
+    // One tick starts a read of every clip; then no more reads start, so a read that fails
+    // shows as a clip left without an envelope instead of being retried for ever.
+    auto* controller = document->getSpecialisation<vornara::VornDocumentController>();
+    controller->timerCallback();
+    controller->setPacing({std::numeric_limits<juce::uint32>::max(), 1});
+
+    for (;;)
+    {
+        controller->timerCallback(); // segments for the clips read so far
+        int ready = 0;
+        for (const auto& clip : clips)
+        {
+            auto& source = plugInSource(clip);
+            auto& modification = plugInModification(clip);
+            if (*source.reading)
+                continue;
+            if (source.copyEnvelope() == nullptr)
+            {
+                error = "could not read the audio of " + quoted(clip.file);
+                return false;
+            }
+            if (modification.copySegments() != nullptr &&
+                modification.seenControlsVersion == modification.controlsVersion)
+                ++ready;
+        }
+        if (ready == static_cast<int>(clips.size()))
+            break;
+        progress.show("reading " + juce::String(ready) + " of " +
+                      juce::String(static_cast<int>(clips.size())) + " clips");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    progress.done();
+    return true;
+}
+
+int Track::getNumOutputChannels() const
+{
+    for (const auto& clip : clips)
+        if (clip.numChannels > 1)
+            return 2;
+    return 1;
+}
+
+VornAudioSource& Track::plugInSource(const Clip& clip) const
+{
+    return *document->plugInSource<VornAudioSource>(clip.source);
+}
+
+VornAudioModification& Track::plugInModification(const Clip& clip) const
+{
+    return *document->plugInModification<VornAudioModification>(clip.modification);
+}
+
+double Track::keptSeconds(const Clip& clip) const
+{
+    const auto segments = plugInModification(clip).copySegments();
+    long long kept = 0;
+    if (segments != nullptr)
+        for (const auto& s : *segments)
+            kept += std::max<long long>(0, std::min<long long>(s.end, clip.numSamples) -
+                                               std::max<long long>(s.start, 0));
+    return static_cast<double>(kept) / sampleRate;
+}
+
+} // namespace zrtarrow

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "Progress.h"
+#include "ara/VornAudioModification.h"
+#include "ara/VornAudioSource.h"
+#include "platform/ara/host/Document.h"
+#include "processor/PluginProcessor.h"
+
+#include <memory>
+#include <vector>
+
+namespace zrtarrow
+{
+
+// One input file on the track.
+struct Clip
+{
+    juce::File file;
+    juce::String name; // the file name without its extension
+    arahost::Source source;
+    arahost::Modification modification;
+    arahost::Region region;
+    juce::int64 start = 0;      // on the track, in samples
+    juce::int64 numSamples = 0; // its length
+    int numChannels = 0;
+};
+
+// The recordings as clips one after another on a track of a host document, with one
+// processor bound to the document playing them: what a DAW session with ZR Tarrow on the
+// track would be. Message thread.
+class Track
+{
+public:
+    // Checks and opens every input. Null with error set when one cannot be used.
+    static std::unique_ptr<Track> open(const Options& options, juce::String& error);
+    ~Track();
+
+    // Lets the plug-in read every clip and find its segments with the chosen controls.
+    // False with error set when a clip's audio cannot be read.
+    bool analyse(Progress& progress, juce::String& error);
+
+    const std::vector<Clip>& getClips() const { return clips; }
+    double getSampleRate() const { return sampleRate; }
+    juce::int64 getLength() const { return length; }
+    // Stereo when any clip has more than one channel.
+    int getNumOutputChannels() const;
+
+    VornProcessor& getProcessor() { return *processor; }
+    arahost::Instance& getInstance() { return *instance; }
+    VornAudioSource& plugInSource(const Clip& clip) const;
+    VornAudioModification& plugInModification(const Clip& clip) const;
+
+    // The clip's kept segments inside the clip, in seconds of audio.
+    double keptSeconds(const Clip& clip) const;
+
+private:
+    Track() = default;
+    void applyControls(const Options& options);
+
+    std::unique_ptr<arahost::Document> document;
+    std::unique_ptr<VornProcessor> processor; // bound to the document, so it goes first
+    arahost::Instance* instance = nullptr;
+    std::vector<Clip> clips;
+    double sampleRate = 0.0;
+    juce::int64 length = 0;
+};
+
+} // namespace zrtarrow
