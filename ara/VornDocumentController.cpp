@@ -2,6 +2,7 @@
 
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
+#include "ara/VornPlaybackRenderer.h"
 #include "processor/VornDefaults.h"
 #include "processor/VornLog.h"
 
@@ -39,6 +40,11 @@ void VornDocumentController::didEndEditing(juce::ARADocument*)
     processingLock.exitWrite();
     lastEditEndMs = clock();
     editing = false;
+}
+
+juce::ARAPlaybackRenderer* VornDocumentController::doCreatePlaybackRenderer()
+{
+    return new VornPlaybackRenderer(getDocumentController(), *this);
 }
 
 juce::ARAAudioSource*
