@@ -13,6 +13,11 @@ VornDocumentController::VornDocumentController(
     const ARA::PlugIn::PlugInEntry* entry, const ARA::ARADocumentControllerHostInstance* instance)
     : juce::ARADocumentControllerSpecialisation(entry, instance), lastEditEndMs(clock())
 {
+    // A juce::ReadWriteLock shrinks its table of reading threads the first time a reader lets
+    // go; let that happen here rather than in a renderer's first audio block.
+    {
+        const juce::ScopedReadLock settle(processingLock);
+    }
     vornlog::write("document controller created");
     startTimer(100);
 }
