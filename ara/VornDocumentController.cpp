@@ -2,6 +2,7 @@
 
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
+#include "ara/VornPlaybackRenderer.h"
 #include "processor/VornDefaults.h"
 #include "processor/VornLog.h"
 
@@ -12,6 +13,11 @@ VornDocumentController::VornDocumentController(
     const ARA::PlugIn::PlugInEntry* entry, const ARA::ARADocumentControllerHostInstance* instance)
     : juce::ARADocumentControllerSpecialisation(entry, instance), lastEditEndMs(clock())
 {
+    // A juce::ReadWriteLock shrinks its table of reading threads the first time a reader lets
+    // go; let that happen here rather than in a renderer's first audio block.
+    {
+        const juce::ScopedReadLock settle(processingLock);
+    }
     vornlog::write("document controller created");
     startTimer(100);
 }
@@ -39,6 +45,11 @@ void VornDocumentController::didEndEditing(juce::ARADocument*)
     processingLock.exitWrite();
     lastEditEndMs = clock();
     editing = false;
+}
+
+juce::ARAPlaybackRenderer* VornDocumentController::doCreatePlaybackRenderer()
+{
+    return new VornPlaybackRenderer(getDocumentController(), *this);
 }
 
 juce::ARAAudioSource*

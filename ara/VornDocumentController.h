@@ -36,6 +36,7 @@ protected:
                                     const juce::ARARestoreObjectsFilter* filter) override;
     bool doStoreObjectsToStream(juce::ARAOutputStream& output,
                                 const juce::ARAStoreObjectsFilter* filter) override;
+    juce::ARAPlaybackRenderer* doCreatePlaybackRenderer() override;
     juce::ARAAudioSource* doCreateAudioSource(juce::ARADocument* document,
                                               ARA::ARAAudioSourceHostRef hostRef) override;
     juce::ARAAudioModification*

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "ara/VornPlaybackRenderer.h"
 #include "processor/BuildInfo.h"
 #include "processor/VornDefaults.h"
 #include "processor/VornLog.h"
@@ -46,6 +47,9 @@ void VornProcessor::releaseResources()
 void VornProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    // While bypassed, our renderer plays the clips untrimmed.
+    if (auto* renderer = dynamic_cast<VornPlaybackRenderer*>(getPlaybackRenderer()))
+        renderer->bypassed = isBypassed();
     if (!isBoundToHost())
     {
         processBlockBypassed(buffer, midi);

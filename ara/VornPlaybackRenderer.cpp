@@ -1,0 +1,321 @@
+#include "ara/VornPlaybackRenderer.h"
+
+#include "ara/VornAudioModification.h"
+#include "ara/VornAudioSource.h"
+#include "engine/Gate.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Seconds to samples, halves rounded up.
+juce::int64 toSamples(double seconds, double rate)
+{
+    return static_cast<juce::int64>(std::floor(seconds * rate + 0.5));
+}
+
+struct SampleRange
+{
+    juce::int64 start = 0;
+    juce::int64 end = 0;
+};
+
+// Where a region sits on the host's timeline, in playback samples.
+SampleRange playbackRange(const juce::ARAPlaybackRegion& region, double rate)
+{
+    const double start = region.getStartInPlaybackTime();
+    const double end = std::max(start + region.getDurationInPlaybackTime(), start);
+    const auto startSample = toSamples(start, rate);
+    return {startSample, std::max(toSamples(end, rate), startSample)};
+}
+
+// Which samples of its source a region plays, at the source's own rate.
+SampleRange sourceRange(const juce::ARAPlaybackRegion& region, double sourceRate)
+{
+    const double start = region.getStartInAudioModificationTime();
+    const auto startSample = toSamples(start, sourceRate);
+    const auto endSample =
+        toSamples(start + region.getDurationInAudioModificationTime(), sourceRate);
+    return {startSample, std::max(endSample, startSample)};
+}
+
+bool hasPlayableChannelCount(const juce::ARAAudioSource& source)
+{
+    const int channels = source.getChannelCount();
+    return channels >= 1 && channels <= VornPlaybackRenderer::maxSourceChannels;
+}
+
+// A read that only moves a buffering reader's read-ahead to where playback will start.
+constexpr int warmUpSamples = 64;
+constexpr int realtimeTimeoutMs = 0;
+constexpr int offlineTimeoutMs = 100;
+
+} // namespace
+
+VornPlaybackRenderer::PossiblyBufferedReader::PossiblyBufferedReader(
+    std::unique_ptr<juce::BufferingAudioReader> buffered)
+    : setTimeout([r = buffered.get()](int ms) { r->setReadTimeout(ms); }),
+      reader(std::move(buffered))
+{
+}
+
+VornPlaybackRenderer::PossiblyBufferedReader::PossiblyBufferedReader(
+    std::unique_ptr<juce::AudioFormatReader> direct)
+    : reader(std::move(direct))
+{
+}
+
+VornPlaybackRenderer::VornPlaybackRenderer(ARA::PlugIn::DocumentController* araController,
+                                           vornara::ProcessingLockInterface& controller)
+    : juce::ARAPlaybackRenderer(araController), lockInterface(&controller)
+{
+    // A juce::ReadWriteLock shrinks its table of reading threads the first time a reader lets go;
+    // let that happen here rather than in the first audio block.
+    const juce::ScopedReadLock settle(readersLock);
+}
+
+VornPlaybackRenderer::~VornPlaybackRenderer()
+{
+    cancelPendingUpdate();
+    readBuffer.setSize(0, 0);
+    const juce::ScopedWriteLock lock(readersLock);
+    readers.clear();
+}
+
+void VornPlaybackRenderer::prepareToPlay(double newSampleRate, int newMaximumSamplesPerBlock,
+                                         int newNumChannels,
+                                         juce::AudioProcessor::ProcessingPrecision,
+                                         juce::ARARenderer::AlwaysNonRealtime alwaysNonRealtime)
+{
+    numChannels = newNumChannels;
+    sampleRate = newSampleRate;
+    maximumSamplesPerBlock = newMaximumSamplesPerBlock;
+    useBuffering = alwaysNonRealtime != juce::ARARenderer::AlwaysNonRealtime::yes;
+    readBuffer.setSize(maxSourceChannels, maximumSamplesPerBlock);
+    createMissingReaders();
+}
+
+void VornPlaybackRenderer::releaseResources()
+{
+    const juce::ScopedWriteLock lock(readersLock);
+    readers.clear();
+}
+
+void VornPlaybackRenderer::handleAsyncUpdate()
+{
+    if (readersMissing.exchange(false))
+        createMissingReaders();
+}
+
+void VornPlaybackRenderer::createMissingReaders()
+{
+    for (auto* region : getPlaybackRegions())
+    {
+        auto* source = region->getAudioModification()->getAudioSource();
+        {
+            const juce::ScopedReadLock lock(readersLock);
+            if (readers.count(source) != 0)
+                continue;
+        }
+
+        // Made outside the lock, so the audio thread is kept out only for the insertion.
+        auto direct = std::make_unique<juce::ARAAudioSourceReader>(source);
+        auto made = [&]
+        {
+            if (!useBuffering)
+                return PossiblyBufferedReader(
+                    std::unique_ptr<juce::AudioFormatReader>(std::move(direct)));
+            const int readAhead =
+                std::max(4 * maximumSamplesPerBlock, juce::roundToInt(2.0 * sampleRate));
+            return PossiblyBufferedReader(std::make_unique<juce::BufferingAudioReader>(
+                direct.release(), *timeSliceThread, readAhead));
+        }();
+
+        const juce::ScopedWriteLock lock(readersLock);
+        if (readers.count(source) == 0)
+            readers.emplace(source, std::move(made));
+    }
+}
+
+bool VornPlaybackRenderer::processBlock(
+    juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
+    const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept
+{
+    const auto processingLock = lockInterface->getProcessingLock();
+    const juce::ScopedTryReadLock readersGuard(readersLock);
+    if (!buffer.hasBeenCleared())
+        buffer.clear();
+    // The host is editing the document, or readers are being added: a silent block.
+    if (!processingLock.isLocked() || !readersGuard.isLocked())
+        return true;
+
+    const juce::int64 position = positionInfo.getTimeInSamples().orFallback(0);
+    const bool isPlaying = positionInfo.getIsPlaying();
+    lockInterface->reportPlayhead(position, sampleRate, isPlaying);
+    ++blockCount;
+    playing = isPlaying;
+
+    if (!isPlaying)
+    {
+        if (position != lastStoppedPosition)
+        {
+            lastStoppedPosition = position;
+            warmUpReaders(position);
+        }
+        return true;
+    }
+
+    const int timeoutMs =
+        realtime == juce::AudioProcessor::Realtime::yes ? realtimeTimeoutMs : offlineTimeoutMs;
+    bool success = true;
+    for (auto* region : getPlaybackRegions())
+    {
+        lockInterface->reportRegion(region);
+        if (!renderRegion(*region, buffer, position, position + buffer.getNumSamples(), timeoutMs))
+            success = false;
+    }
+    return success;
+}
+
+bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
+                                        juce::AudioBuffer<float>& output, juce::int64 blockStart,
+                                        juce::int64 blockEnd, int timeoutMs) noexcept
+{
+    const auto regionRange = playbackRange(region, sampleRate);
+    const auto renderStart = std::max(blockStart, regionRange.start);
+    auto renderEnd = std::min(regionRange.end, blockEnd);
+    if (renderEnd <= renderStart)
+        return true;
+
+    auto& modification = *region.getAudioModification<VornAudioModification>();
+    auto& source = *modification.getAudioSource<VornAudioSource>();
+    const double sourceRate = source.getSampleRate();
+    const auto sourceSamples = sourceRange(region, sourceRate);
+    renderEnd = std::min(renderEnd, regionRange.start + (sourceSamples.end - sourceSamples.start));
+    if (renderEnd <= renderStart)
+        return true;
+
+    const auto found = readers.find(&source);
+    if (found == readers.end())
+    {
+        readersMissing = true;
+        triggerAsyncUpdate();
+        return false;
+    }
+    // There is no resampling and no room for more channels.
+    if (std::abs(sourceRate - sampleRate) > 0.5 || !hasPlayableChannelCount(source))
+        return false;
+
+    const int sourceChannels = source.getChannelCount();
+    const int pieceLength = readBuffer.getNumSamples();
+    if (pieceLength == 0)
+        return false;
+
+    const int outputChannels = std::min(numChannels, output.getNumChannels());
+    // A block longer than the prepared maximum is taken in pieces that fit the read buffer.
+    for (auto start = renderStart; start < renderEnd; start += pieceLength)
+    {
+        const int count = static_cast<int>(std::min<juce::int64>(pieceLength, renderEnd - start));
+        const auto sourcePosition = sourceSamples.start - regionRange.start + start;
+        if (!readPiece(source, found->second, sourcePosition, count, timeoutMs))
+            return false;
+        gatePiece(modification, sourceChannels, sourcePosition, count);
+
+        const int outputOffset = static_cast<int>(start - blockStart);
+        for (int c = 0; c < outputChannels; ++c)
+            output.addFrom(c, outputOffset, readBuffer, std::min(c, sourceChannels - 1), 0, count);
+    }
+    return true;
+}
+
+bool VornPlaybackRenderer::readPiece(VornAudioSource& source, PossiblyBufferedReader& reader,
+                                     juce::int64 position, int count, int timeoutMs) noexcept
+{
+    const int channels = source.getChannelCount();
+    float* const* destination = readBuffer.getArrayOfWritePointers(); // marks it as not clear
+
+    // Only tried: when the analysis is swapping the copy in right now, the reader stands in.
+    std::shared_ptr<vornara::AudioCache> cache;
+    {
+        const juce::SpinLock::ScopedTryLockType lock(source.dataLock);
+        if (lock.isLocked())
+            cache = source.cache;
+    }
+
+    if (cache != nullptr && static_cast<int>(cache->channels.size()) == channels)
+    {
+        // Positions outside the clip's samples are silence.
+        const auto first = juce::jlimit<juce::int64>(0, count, -position);
+        const auto last = juce::jlimit<juce::int64>(first, count, cache->numSamples - position);
+        for (int c = 0; c < channels; ++c)
+        {
+            float* dest = destination[c];
+            const float* samples = cache->channels[static_cast<size_t>(c)].data();
+            juce::FloatVectorOperations::clear(dest, static_cast<int>(first));
+            if (last > first)
+                juce::FloatVectorOperations::copy(dest + first, samples + position + first,
+                                                  static_cast<int>(last - first));
+            juce::FloatVectorOperations::clear(dest + last, static_cast<int>(count - last));
+        }
+        return true;
+    }
+
+    if (reader.setTimeout)
+        reader.setTimeout(timeoutMs);
+    return reader.reader->read(destination, channels, position, count);
+}
+
+void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, int numSourceChannels,
+                                     juce::int64 position, int count) noexcept
+{
+    if (!modification.trimOn || bypassed)
+        return;
+
+    // Busy lock or no segments yet (the clip is not analysed): this piece plays as it is.
+    std::shared_ptr<const std::vector<vorn::Segment>> segments;
+    {
+        const juce::SpinLock::ScopedTryLockType lock(modification.segmentsLock);
+        if (lock.isLocked())
+            segments = modification.segments;
+    }
+    if (segments == nullptr)
+        return;
+
+    const double fadeMs = modification.fadeMs;
+    const auto fadeSamples = std::llround(fadeMs * 0.001 * sampleRate);
+    for (int c = 0; c < numSourceChannels; ++c)
+        vorn::applyGate(readBuffer.getWritePointer(c), count, position, *segments, fadeSamples);
+}
+
+void VornPlaybackRenderer::warmUpReaders(juce::int64 position) noexcept
+{
+    for (auto* region : getPlaybackRegions())
+    {
+        const auto regionRange = playbackRange(*region, sampleRate);
+        if (position < regionRange.start || position >= regionRange.end)
+            continue;
+
+        auto& source = *region->getAudioModification()->getAudioSource<VornAudioSource>();
+        const auto found = readers.find(&source);
+        if (found == readers.end() || !hasPlayableChannelCount(source))
+            continue;
+
+        bool inMemory = true; // a busy lock: try again at the next move
+        {
+            const juce::SpinLock::ScopedTryLockType lock(source.dataLock);
+            if (lock.isLocked())
+                inMemory = source.cache != nullptr;
+        }
+        if (inMemory)
+            continue;
+
+        auto& reader = found->second;
+        if (reader.setTimeout)
+            reader.setTimeout(0);
+        const auto sourceStart = sourceRange(*region, source.getSampleRate()).start;
+        const int count = std::min(readBuffer.getNumSamples(), warmUpSamples);
+        reader.reader->read(readBuffer.getArrayOfWritePointers(), source.getChannelCount(),
+                            position - regionRange.start + sourceStart, count);
+    }
+}

@@ -1,0 +1,190 @@
+// The playback renderer's cost for a busy track next to a plain copy of the same samples,
+// measured in the same run so the ratio holds on a shared, noisy machine. Sixteen stereo clips
+// of ten seconds at 48 kHz, all kept in memory and all playing at once, rendered in blocks of
+// 128 samples. Target: within 1.5x of the copy.
+#include "ara/VornAudioSource.h"
+#include "ara/VornDocumentController.h"
+#include "ara/VornPlaybackRenderer.h"
+#include "platform/ara/host/Document.h"
+#include "processor/PluginProcessor.h"
+#include "tests/support/TempHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <thread>
+
+namespace
+{
+
+constexpr double rate = 48000.0;
+constexpr int blockSize = 128;
+constexpr int numClips = 16;
+constexpr juce::int64 clipLength = 480000;
+
+// Half a second of hum at each end and speech-like sound in between, made on request.
+class ClipAudio : public arahost::AudioProvider
+{
+public:
+    explicit ClipAudio(int clipSeed) : seed(clipSeed) {}
+    int getNumChannels() const override { return 2; }
+    double getSampleRate() const override { return rate; }
+    juce::int64 getNumSamples() const override { return clipLength; }
+    bool read(float* const* channels, juce::int64 position, int count) override
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < count; ++i)
+            {
+                const auto p = position + i;
+                const bool hum = p < 24000 || p >= clipLength - 24000;
+                const float level = 0.1f + 0.0008f * static_cast<float>((p * 37 + seed) % 1000);
+                channels[c][i] = (hum ? 0.001f : level) * (c == 0 ? 1.0f : -1.0f);
+            }
+        return true;
+    }
+
+private:
+    const int seed;
+};
+
+// One document with sixteen analysed clips on one instance's track.
+struct Track
+{
+    Track()
+    {
+        controller()->setClock([this] { return now; });
+        for (int k = 0; k < numClips; ++k)
+        {
+            arahost::SourceOptions options;
+            options.audio = std::make_shared<ClipAudio>(k * 101);
+            const auto source = document.createSource(options);
+            document.enableSampleAccess(source, true);
+            const auto modification = document.createModification(source);
+            arahost::RegionOptions where;
+            where.durationInPlaybackTime = where.durationInModificationTime = 10.0;
+            regions.push_back(document.createRegion(modification, where));
+            sources.push_back(document.plugInSource<VornAudioSource>(source));
+        }
+        instance = document.bind(processor, {});
+        for (const auto& region : regions)
+            instance->addToPlaybackRenderer(region);
+
+        now += vornara::VornDocumentController::quietPeriodMs;
+        for (int tick = 0; tick < 5; ++tick)
+            controller()->timerCallback();
+        for (auto* source : sources)
+            while (*source->reading || source->copyCache() == nullptr)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        controller()->timerCallback(); // segments
+
+        processor.setRateAndBufferSizeDetails(rate, blockSize);
+        processor.prepareToPlay(rate, blockSize);
+    }
+
+    ~Track() { processor.releaseResources(); }
+
+    vornara::VornDocumentController* controller()
+    {
+        return document.getSpecialisation<vornara::VornDocumentController>();
+    }
+
+    juce::uint32 now = 1000;
+    arahost::Document document{createARAFactory()};
+    VornProcessor processor; // goes before the document
+    arahost::Instance* instance = nullptr;
+    std::vector<arahost::Region> regions;
+    std::vector<VornAudioSource*> sources;
+};
+
+Track& track()
+{
+    static Track t;
+    return t;
+}
+
+void renderSixteenClips(benchmark::State& state)
+{
+    auto* renderer = track().processor.getPlaybackRenderer<VornPlaybackRenderer>();
+    juce::AudioBuffer<float> output(2, blockSize);
+    juce::AudioPlayHead::PositionInfo position;
+    position.setIsPlaying(true);
+    bool complete = true;
+    for (auto _ : state)
+    {
+        for (juce::int64 at = 0; at + blockSize <= clipLength; at += blockSize)
+        {
+            position.setTimeInSamples(at);
+            complete =
+                renderer->processBlock(output, juce::AudioProcessor::Realtime::yes, position) &&
+                complete;
+            benchmark::DoNotOptimize(output.getReadPointer(0));
+        }
+        benchmark::ClobberMemory();
+    }
+    if (!complete)
+        state.SkipWithError("a block could not render every clip");
+}
+
+void copySixteenClips(benchmark::State& state)
+{
+    std::vector<std::shared_ptr<vornara::AudioCache>> caches;
+    for (auto* source : track().sources)
+        caches.push_back(source->copyCache());
+    juce::AudioBuffer<float> output(2, blockSize);
+    const auto bytes = sizeof(float) * blockSize;
+    for (auto _ : state)
+    {
+        for (juce::int64 at = 0; at + blockSize <= clipLength; at += blockSize)
+        {
+            for (const auto& cache : caches)
+                for (int c = 0; c < 2; ++c)
+                    std::memcpy(output.getWritePointer(c),
+                                cache->channels[static_cast<size_t>(c)].data() + at, bytes);
+            benchmark::DoNotOptimize(output.getReadPointer(0));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(copySixteenClips)->Unit(benchmark::kMillisecond);
+BENCHMARK(renderSixteenClips)->Unit(benchmark::kMillisecond);
+
+// Prints the renderer's figure as a ratio of the copy after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs)
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (seconds.count("renderSixteenClips") == 0 || seconds.count("copySixteenClips") == 0)
+            return;
+        std::cout << "renderSixteenClips / copySixteenClips = "
+                  << seconds["renderSixteenClips"] / seconds["copySixteenClips"]
+                  << " (target at most 1.5)\n";
+    }
+
+private:
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    vorntest::TempHome home; // the controller's log goes to a scratch folder
+    const juce::ScopedJuceInitialiser_GUI juce;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,231 @@
+#include "tests/renderer/AllocationCounter.h"
+#include "tests/renderer/RendererFixture.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+
+using vorntest::Clip;
+using vorntest::pattern;
+
+// A transport that loops over the track while playing, or rests where it was put.
+class LoopingPlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit LoopingPlayHead(juce::int64 loopLength) : length(loopLength) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples(position.load());
+        info.setIsPlaying(playing.load());
+        return info;
+    }
+
+    void advance(int samples)
+    {
+        if (playing)
+            position = (position + samples) % length;
+    }
+
+    std::atomic<juce::int64> position{0};
+    std::atomic<bool> playing{true};
+
+private:
+    const juce::int64 length;
+};
+
+// The host's audio thread: runs the processor's callback flat out, counting its own heap traffic
+// and timing every block.
+class AudioThread
+{
+public:
+    AudioThread(VornProcessor& p, LoopingPlayHead& h)
+        : processor(p), playHead(h), thread([this] { run(); })
+    {
+    }
+
+    ~AudioThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    // Waits until the audio thread has finished `count` more blocks than now.
+    bool waitForBlocks(int count) const
+    {
+        const auto target = blocks.load() + count;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (blocks.load() < target)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::atomic<long long> blocks{0};
+    std::atomic<double> longestBlockMs{0.0};
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(2, 128);
+        juce::MidiBuffer midi;
+        vorntest::allocations::countOnThisThread(true);
+        while (!stop)
+        {
+            const auto started = juce::Time::getMillisecondCounterHiRes();
+            processor.processBlock(buffer, midi);
+            const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+            if (took > longestBlockMs)
+                longestBlockMs = took;
+            playHead.advance(buffer.getNumSamples());
+            ++blocks;
+        }
+        vorntest::allocations::countOnThisThread(false);
+    }
+
+    VornProcessor& processor;
+    LoopingPlayHead& playHead;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// Three clips on a stereo track: two kept in memory and cut, one not analysed (read through the
+// read-ahead), so every path of a block runs.
+class RealtimeSafety : public vorntest::RendererFixture
+{
+protected:
+    void SetUp() override
+    {
+        RendererFixture::SetUp();
+        bind();
+        std::vector<float> speech = pattern(48000, 1);
+        for (size_t i = 0; i < speech.size(); ++i)
+            if (i % 24000 >= 12000)
+                speech[i] *= 0.001f;
+        inMemory.push_back(addClip(audioOf({speech, speech}), span(0.0, 0.0, 1.0)));
+        inMemory.push_back(addClip(audioOf({pattern(48000, 2)}), span(0.5, 0.25, 0.5)));
+        for (const auto& clip : inMemory)
+        {
+            analyse(clip.source);
+            setTrim(clip, true, true);
+        }
+        readThrough = addClip(audioOf({pattern(48000, 3)}), span(0.25, 0.0, 0.75));
+        start();
+        processor->setNonRealtime(false);
+        processor->setPlayHead(&playHead);
+    }
+
+    void TearDown() override
+    {
+        processor->setPlayHead(nullptr);
+        RendererFixture::TearDown();
+    }
+
+    std::vector<Clip> inMemory;
+    Clip readThrough;
+    LoopingPlayHead playHead{72000};
+};
+
+// The message thread does what a user and a host do during playback, at the controller's pace:
+// a replaced segment list or clip copy is released by the next replacement, so the test lets the
+// audio thread finish a block before it replaces one again, as the 100 ms timer always does.
+TEST_F(RealtimeSafety, TheAudioThreadNeverAllocatesOrFreesWhileTheDocumentChanges)
+{
+    const auto allocatedBefore = vorntest::allocations::allocated();
+    const auto freedBefore = vorntest::allocations::freed();
+    {
+        AudioThread audio(*processor, playHead);
+        for (int round = 0; round < 60; ++round)
+        {
+            const auto& clip = inMemory[static_cast<size_t>(round) % inMemory.size()];
+            auto controls = plugIn(clip.modification)->getControls();
+            controls.thresholdDb = round % 2 == 0 ? -40.0f : -50.0f;
+            controls.trimOn = round % 7 != 3;
+            plugIn(clip.modification)->setControls(controls);
+            controller()->timerCallback(); // swaps in the new segment list
+            ASSERT_TRUE(audio.waitForBlocks(2));
+
+            if (round % 10 == 5)
+            {
+                document->notifyContentChanged(clip.source,
+                                               ARA::ContentUpdateScopes::samplesAreAffected());
+                analyse(clip.source); // a new copy of the clip and new segments
+                ASSERT_TRUE(audio.waitForBlocks(2));
+            }
+            if (round % 6 == 2)
+            {
+                document->beginEditing();
+                ASSERT_TRUE(audio.waitForBlocks(2));
+                document->endEditing();
+            }
+            if (round % 8 == 4)
+                processor->setBypassed(!processor->isBypassed());
+            if (round % 9 == 0)
+            {
+                // Stopped, the playhead moved: the warm-up reads.
+                playHead.playing = false;
+                playHead.position = 20000 + round * 100;
+                ASSERT_TRUE(audio.waitForBlocks(2));
+                playHead.playing = true;
+            }
+        }
+        ASSERT_TRUE(audio.waitForBlocks(2));
+        EXPECT_GT(renderer()->blockCount, 100);
+    }
+    EXPECT_EQ(vorntest::allocations::allocated() - allocatedBefore, 0);
+    EXPECT_EQ(vorntest::allocations::freed() - freedBefore, 0);
+}
+
+// Every lock a block can touch, held on another thread for far longer than a block takes: the
+// audio thread goes on rendering blocks all the while.
+TEST_F(RealtimeSafety, NoLockHeldElsewhereHoldsUpTheAudioThread)
+{
+    auto* source = plugIn(inMemory[0].source);
+    auto* modification = plugIn(inMemory[0].modification);
+    struct Row
+    {
+        const char* lock;
+        std::function<void()> take, release;
+    };
+    const Row rows[] = {
+        {"the processing lock, for a host edit", [&] { controller()->willBeginEditing(nullptr); },
+         [&] { controller()->didEndEditing(nullptr); }},
+        {"the renderer's reader lock", [&] { renderer()->readersLock.enterWrite(); },
+         [&] { renderer()->readersLock.exitWrite(); }},
+        {"a clip's data lock", [&] { source->dataLock.enter(); }, [&] { source->dataLock.exit(); }},
+        {"a clip's segment lock", [&] { modification->segmentsLock.enter(); },
+         [&] { modification->segmentsLock.exit(); }},
+    };
+    constexpr int holdMs = 400;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.lock);
+        AudioThread audio(*processor, playHead);
+        ASSERT_TRUE(audio.waitForBlocks(10));
+
+        std::atomic<bool> held{false};
+        std::atomic<long long> blocksWhileHeld{0};
+        std::thread holder(
+            [&]
+            {
+                row.take();
+                held = true;
+                const auto from = audio.blocks.load();
+                juce::Thread::sleep(holdMs);
+                blocksWhileHeld = audio.blocks.load() - from;
+                row.release();
+            });
+        holder.join();
+        ASSERT_TRUE(held);
+        EXPECT_GT(blocksWhileHeld, 20);
+        EXPECT_LT(audio.longestBlockMs.load(), holdMs / 2.0);
+    }
+}
+
+} // namespace
