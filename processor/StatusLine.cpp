@@ -2,6 +2,7 @@
 // support reads to learn why a clip does not trim or the editor says "not connected".
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
+#include "ara/VornPlaybackRenderer.h"
 #include "processor/PluginProcessor.h"
 #include "processor/VornLog.h"
 
@@ -69,6 +70,10 @@ void VornProcessor::logStateIfChanged()
 
     for (const auto* region : regions)
         line << regionPart(*region);
+
+    if (auto* renderer = isBoundToHost() ? getPlaybackRenderer<VornPlaybackRenderer>() : nullptr)
+        line << " | audio blocks=" << (renderer->blockCount > 0 ? "arriving" : "none yet")
+             << " playing=" << yesNo(renderer->playing);
 
     if (line != lastStatus)
     {

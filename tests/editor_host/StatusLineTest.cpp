@@ -1,3 +1,4 @@
+#include "platform/ara/host/Transport.h"
 #include "tests/editor_host/BoundProcessorFixture.h"
 
 namespace
@@ -48,6 +49,17 @@ TEST_F(StatusLine, FollowsAClipFromUnreadToAnalysed)
                                     "showing='Take 1' analysed segments=1 playhead=none | "
                                     "access=on analysed=yes segments=1"))
         << lines[1];
+    EXPECT_TRUE(lines[1].endsWith(" | audio blocks=none yet playing=no")) << lines[1];
+
+    arahost::Transport transport(*processor, {1000.0, 100, false});
+    transport.prepare();
+    transport.setPlaying(true);
+    transport.render(200);
+    processor->logStateIfChanged();
+    const auto playing = statusLines();
+    ASSERT_EQ(playing.size(), 3);
+    EXPECT_TRUE(playing[2].endsWith(" | audio blocks=arriving playing=yes")) << playing[2];
+    transport.release();
 }
 
 } // namespace
