@@ -32,6 +32,12 @@ def write_wav(path, channels, rate=RATE, width=2):
         w.writeframes(data.tobytes())
 
 
+def read_wav16(path):
+    with wave.open(path, "rb") as w:
+        channels, raw = w.getnchannels(), array.array("h", w.readframes(w.getnframes()))
+    return [[v / 32768.0 for v in raw[c::channels]] for c in range(channels)]
+
+
 def read_wav24(path):
     """The samples of a 24-bit WAV as floats, one list per channel, and its rate."""
     with wave.open(path, "rb") as w:
@@ -45,6 +51,24 @@ def read_wav24(path):
             v = int.from_bytes(raw[o:o + 3], "little", signed=True)
             out[c][i] = v / 8388608.0
     return out, rate
+
+
+def contents(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def gate(samples, segments, fade):
+    """The plug-in's gate: silence outside the segments, a raised-cosine fade inside each edge."""
+    out = [0.0] * len(samples)
+    for start, end in segments:
+        f = min((end - start) // 2, fade)
+        f = 1 if f < 2 else f
+        for pos in range(max(start, 0), min(end, len(samples))):
+            k = 1 + min(pos - start, end - 1 - pos)
+            g = 0.5 - 0.5 * math.cos(math.pi * k / (f + 1)) if k <= f else 1.0
+            out[pos] = samples[pos] * g
+    return out
 
 
 def bursts(layout):
@@ -129,11 +153,11 @@ class ZrTarrow(unittest.TestCase):
             f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
                     '  <VALUE name="all" val="1"/>\n  <VALUE name="preRoll" val="0.0"/>\n'
                     '  <VALUE name="tail" val="0.0"/>\n</PROPERTIES>\n')
-        before = open(settings).read()
+        before = contents(settings)
         name = self.speech()
         result = self.run_tool("analyse", "--json", "--threshold", "-40", name)
         self.assertEqual(json.loads(result.stdout)[0]["segments"], [[24000, 72000], [105600, 144000]])
-        self.assertEqual(open(settings).read(), before)
+        self.assertEqual(contents(settings), before)
         os.remove(settings)
 
     def test_bad_input_is_refused_with_one_line_and_nothing_written(self):
@@ -167,6 +191,63 @@ class ZrTarrow(unittest.TestCase):
         result = self.run_tool("export", "--out-dir", "ok.wav/inside", "ok.wav")
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("cannot write to the folder", result.stderr)
+
+    def analysed_segments(self, *args):
+        result = self.run_tool("analyse", "--json", *args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return [clip["segments"] for clip in json.loads(result.stdout)]
+
+    def test_render_is_the_source_gated_with_the_clips_segments_and_fades(self):
+        name = self.speech()
+        source = [v for v in read_wav16(self.path(name))[0]]
+        for mode in ("all", "ends"):
+            options = ["--mode", mode, "--fade", "4"]
+            (segments,) = self.analysed_segments(*options, name)
+            result = self.run_tool("render", *options, "-o", "out.wav", name)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            audio, rate = read_wav24(self.path("out.wav"))
+            self.assertEqual((rate, len(audio), len(audio[0])), (RATE, 1, len(source)))
+            expected = gate(source, segments, round(4 * 0.001 * RATE))
+            worst = max(abs(a - b) for a, b in zip(audio[0], expected))
+            self.assertLess(worst, 2.0 / 8388608, mode)
+
+    def test_untrimmed_or_bypassed_render_is_the_source(self):
+        name = self.speech()
+        source = read_wav16(self.path(name))[0]
+        for flag in ("--no-trim", "--bypass"):
+            result = self.run_tool("render", flag, "-o", "out.wav", name)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(read_wav24(self.path("out.wav"))[0][0], source, flag)
+
+    def test_clips_render_back_to_back_and_stereo_wins(self):
+        mono = self.speech("mono.wav")
+        write_wav(self.path("stereo.wav"), [bursts([(0.3, 0), (0.5, 0.4), (0.2, 0)]),
+                                            bursts([(0.3, 0), (0.5, -0.3), (0.2, 0)])])
+        for name in (mono, "stereo.wav"):
+            self.assertEqual(self.run_tool("render", "-o", name + ".out.wav", name).returncode, 0)
+        result = self.run_tool("render", "-o", "both.wav", mono, "stereo.wav")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        both, _ = read_wav24(self.path("both.wav"))
+        first, _ = read_wav24(self.path(mono + ".out.wav"))
+        second, _ = read_wav24(self.path("stereo.wav.out.wav"))
+        self.assertEqual(len(both), 2)
+        self.assertEqual(len(both[0]), len(first[0]) + len(second[0]))
+        self.assertEqual(both[0][:len(first[0])], first[0], "a mono clip plays on both channels")
+        self.assertEqual(both[1][:len(first[0])], first[0])
+        self.assertEqual(both[0][len(first[0]):], second[0])
+        self.assertEqual(both[1][len(first[0]):], second[1])
+
+    def test_render_refuses_outputs_it_must_not_write(self):
+        name = self.speech()
+        before = contents(self.path(name))
+        for out, message in ((name, "is one of the inputs"),
+                             ("missing/out.wav", "cannot write to the folder"),
+                             (name + "/out.wav", "cannot write to the folder")):
+            result = self.run_tool("render", "-o", out, name)
+            self.assertNotEqual(result.returncode, 0, out)
+            self.assertIn(message, result.stderr, out)
+        self.assertEqual(contents(self.path(name)), before)
+        self.assertEqual(sorted(os.listdir(self.dir)), [name])
 
     def test_help_lists_the_commands_and_refusals(self):
         result = self.run_tool("--help")
