@@ -4,12 +4,12 @@
 #include "engine/FindSegments.h"
 #include "engine/Gate.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
-#include <map>
 #include <random>
 
 namespace
@@ -120,44 +120,11 @@ BENCHMARK(findSegmentsOverAnHour)->Unit(benchmark::kMillisecond);
 BENCHMARK(copyAnHourOfStereo)->Unit(benchmark::kMillisecond);
 BENCHMARK(gateAnHourInBlocksOf512)->Unit(benchmark::kMillisecond);
 
-// Prints each engine figure as a ratio of its baseline after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        ratio("findSegmentsOverAnHour", "maxScanOverAnHour", 4.0);
-        ratio("gateAnHourInBlocksOf512", "copyAnHourOfStereo", 1.0);
-    }
-
-private:
-    void ratio(const std::string& measured, const std::string& baseline, double target)
-    {
-        if (seconds.count(measured) == 0 || seconds.count(baseline) == 0)
-            return;
-        const double r = seconds[measured] / seconds[baseline];
-        std::cout << measured << " / " << baseline << " = " << r << " (target at most " << target
-                  << ")\n";
-    }
-
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv,
+                         {{"findSegmentsOverAnHour", "maxScanOverAnHour", 4.0},
+                          {"gateAnHourInBlocksOf512", "copyAnHourOfStereo", 1.0}});
 }

@@ -9,6 +9,8 @@
 #include "processor/PluginProcessor.h"
 #include "tests/support/TempHome.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -151,40 +153,11 @@ void copySixteenClips(benchmark::State& state)
 BENCHMARK(copySixteenClips)->Unit(benchmark::kMillisecond);
 BENCHMARK(renderSixteenClips)->Unit(benchmark::kMillisecond);
 
-// Prints the renderer's figure as a ratio of the copy after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (seconds.count("renderSixteenClips") == 0 || seconds.count("copySixteenClips") == 0)
-            return;
-        std::cout << "renderSixteenClips / copySixteenClips = "
-                  << seconds["renderSixteenClips"] / seconds["copySixteenClips"]
-                  << " (target at most 1.5)\n";
-    }
-
-private:
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     vorntest::TempHome home; // the controller's log goes to a scratch folder
     const juce::ScopedJuceInitialiser_GUI juce;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv, {{"renderSixteenClips", "copySixteenClips", 1.5}});
 }

@@ -39,14 +39,10 @@ juce::var clipAsJson(const Track& track, const Clip& clip)
 
 int runAnalyse(const Options& options)
 {
-    juce::String error;
-    auto track = Track::open(options, error);
     Progress progress(options.quiet);
-    if (track == nullptr || !track->analyse(progress, error))
-    {
-        reportError(error);
+    auto track = Track::openAnalysed(options, progress);
+    if (track == nullptr)
         return 1;
-    }
 
     if (options.json)
     {

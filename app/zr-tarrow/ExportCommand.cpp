@@ -13,14 +13,10 @@ int runExport(const Options& options)
         reportError("cannot write to the folder '" + options.outDir.getFullPathName() + "'");
         return 1;
     }
-    juce::String error;
-    auto track = Track::open(options, error);
     Progress progress(options.quiet);
-    if (track == nullptr || !track->analyse(progress, error))
-    {
-        reportError(error);
+    auto track = Track::openAnalysed(options, progress);
+    if (track == nullptr)
         return 1;
-    }
 
     // The editor exports the clip it shows: show each clip in turn, as a user selecting it.
     int failures = 0;

@@ -54,14 +54,10 @@ int runRender(const Options& options)
         reportError(refused);
         return 1;
     }
-    juce::String error;
-    auto track = Track::open(options, error);
     Progress progress(options.quiet);
-    if (track == nullptr || !track->analyse(progress, error))
-    {
-        reportError(error);
+    auto track = Track::openAnalysed(options, progress);
+    if (track == nullptr)
         return 1;
-    }
 
     auto& processor = track->getProcessor();
     const auto channels = track->getNumOutputChannels();

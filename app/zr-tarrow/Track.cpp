@@ -1,5 +1,7 @@
 #include "Track.h"
 
+#include "Commands.h"
+
 #include "ara/VornDocumentController.h"
 #include "platform/ara/host/FileAudioProvider.h"
 
@@ -114,6 +116,18 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
     for (const auto& clip : track->clips)
         track->instance->addToPlaybackRenderer(clip.region);
     track->applyControls(options);
+    return track;
+}
+
+std::unique_ptr<Track> Track::openAnalysed(const Options& options, Progress& progress)
+{
+    juce::String error;
+    auto track = open(options, error);
+    if (track == nullptr || !track->analyse(progress, error))
+    {
+        reportError(error);
+        return nullptr;
+    }
     return track;
 }
 

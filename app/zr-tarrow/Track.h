@@ -34,6 +34,10 @@ class Track
 public:
     // Checks and opens every input. Null with error set when one cannot be used.
     static std::unique_ptr<Track> open(const Options& options, juce::String& error);
+
+    // Opens the inputs and has every clip analysed; null, with the reason on standard error,
+    // when that fails.
+    static std::unique_ptr<Track> openAnalysed(const Options& options, Progress& progress);
     ~Track();
 
     // Lets the plug-in read every clip and find its segments with the chosen controls.
