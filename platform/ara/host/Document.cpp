@@ -150,37 +150,42 @@ bool Document::checkDocument(int documentSerial) const
     return false;
 }
 
+namespace
+{
+
+// The record behind a handle of this document, or null (reported) when it is gone.
+template <typename Record>
+Record* findRecord(const std::map<int, std::unique_ptr<Record>>& records, int id, const char* gone)
+{
+    const auto found = records.find(id);
+    if (found != records.end())
+        return found->second.get();
+    arastandin::reportMisuse(gone);
+    return nullptr;
+}
+
+} // namespace
+
 Document::SourceRecord* Document::lookUp(Source source) const
 {
-    if (!checkDocument(source.document))
-        return nullptr;
-    const auto found = sources.find(source.id);
-    if (found != sources.end())
-        return found->second.get();
-    arastandin::reportMisuse("audio source used after it was destroyed");
-    return nullptr;
+    return checkDocument(source.document)
+               ? findRecord(sources, source.id, "audio source used after it was destroyed")
+               : nullptr;
 }
 
 Document::ModificationRecord* Document::lookUp(Modification modification) const
 {
-    if (!checkDocument(modification.document))
-        return nullptr;
-    const auto found = modifications.find(modification.id);
-    if (found != modifications.end())
-        return found->second.get();
-    arastandin::reportMisuse("audio modification used after it was destroyed");
-    return nullptr;
+    return checkDocument(modification.document)
+               ? findRecord(modifications, modification.id,
+                            "audio modification used after it was destroyed")
+               : nullptr;
 }
 
 Document::RegionRecord* Document::lookUp(Region region) const
 {
-    if (!checkDocument(region.document))
-        return nullptr;
-    const auto found = regions.find(region.id);
-    if (found != regions.end())
-        return found->second.get();
-    arastandin::reportMisuse("playback region used after it was destroyed");
-    return nullptr;
+    return checkDocument(region.document)
+               ? findRecord(regions, region.id, "playback region used after it was destroyed")
+               : nullptr;
 }
 
 ARA::PlugIn::AudioSource* Document::findSource(Source source) const
