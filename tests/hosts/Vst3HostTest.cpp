@@ -1,37 +1,15 @@
 // Loads the built VST3 through JUCE's own VST3 hosting, the way a Linux host would, and checks
 // what any host relies on: audio through untouched, the bypass parameter, the state block.
-#include "BuiltPlugins.h"
+#include "tests/hosts/Vst3Loading.h"
 #include "tests/support/TempHome.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <gtest/gtest.h>
 
 #include <random>
 
 namespace
 {
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin(double sampleRate, int blockSize)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, VORN_VST3_BUNDLE);
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription(*types[0], sampleRate, blockSize, error);
-    EXPECT_TRUE(error.isEmpty()) << error;
-    return instance;
-}
-
-juce::AudioProcessor::BusesLayout layoutOf(const juce::AudioChannelSet& set)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
-    return layout;
-}
+using vorntest::layoutOf;
+using vorntest::loadPlugin;
 
 TEST(Vst3Host, FindsThePluginAndItsBypassParameter)
 {

@@ -59,7 +59,8 @@ TEST(Processor, DefaultBusesAreStereoInputAndOutput)
     EXPECT_TRUE(processor.getBus(false, 0)->isEnabledByDefault());
 }
 
-// Unbound, the audio passes through untouched, bypassed or not, in blocks of any size.
+// Unbound, the audio passes through untouched, bypassed or not, in blocks of any size, even one
+// twice as long as prepared.
 TEST(Processor, UnboundPassesAudioThroughBitForBit)
 {
     std::mt19937 random(1234);
@@ -74,7 +75,7 @@ TEST(Processor, UnboundPassesAudioThroughBitForBit)
             processor.prepareToPlay(48000.0, 1024);
 
             juce::MidiBuffer midi;
-            for (const int n : {1, 7, 512, 1024, 333})
+            for (const int n : {1, 7, 512, 1024, 333, 2048})
             {
                 juce::AudioBuffer<float> buffer(channels, n);
                 for (int c = 0; c < channels; ++c)

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "ara/VornPlaybackRenderer.h"
+#include "processor/PluginProcessor.h"
+#include "tests/renderer/AllocationCounter.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace vorntest
+{
+
+// The host's transport: loops over the track while playing. Written by whichever thread plays.
+class LoopingPlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit LoopingPlayHead(juce::int64 loopLength) : length(loopLength) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples(position.load());
+        info.setIsPlaying(true);
+        return info;
+    }
+
+    void advance(int samples) { position = (position + samples) % length; }
+
+    std::atomic<juce::int64> position{0};
+
+private:
+    const juce::int64 length;
+};
+
+// True when a sample is NaN, infinite or subnormal.
+inline bool isUnsound(float sample)
+{
+    const auto kind = std::fpclassify(sample);
+    return kind == FP_NAN || kind == FP_INFINITE || kind == FP_SUBNORMAL;
+}
+
+// What one audio thread did with the heap. A block that finds a clip's reader missing asks the
+// message thread for it once (the framework's message post may allocate); its traffic is
+// counted apart, everything else must stay zero.
+struct HeapTraffic
+{
+    std::atomic<long long> allocations{0};
+    std::atomic<long long> releases{0};
+    std::atomic<long long> readerRequests{0};
+};
+
+// Runs one block on the audio thread that calls it, counting its heap traffic.
+inline void runCountedBlock(VornProcessor& processor, juce::AudioBuffer<float>& buffer,
+                            HeapTraffic& traffic)
+{
+    juce::MidiBuffer midi;
+    auto* renderer = processor.getPlaybackRenderer<VornPlaybackRenderer>();
+    const bool pendingBefore = renderer != nullptr && renderer->isUpdatePending();
+    const auto allocatedBefore = allocations::allocated();
+    const auto freedBefore = allocations::freed();
+    processor.processBlock(buffer, midi);
+    if (renderer != nullptr && !pendingBefore && renderer->isUpdatePending())
+    {
+        ++traffic.readerRequests;
+        return;
+    }
+    traffic.allocations += allocations::allocated() - allocatedBefore;
+    traffic.releases += allocations::freed() - freedBefore;
+}
+
+// The host's audio thread during the session: plays the track flat out in blocks of one size.
+class SessionAudioThread
+{
+public:
+    SessionAudioThread(VornProcessor& p, LoopingPlayHead& h, int size, HeapTraffic& t)
+        : processor(p), playHead(h), blockSize(size), traffic(t), thread([this] { run(); })
+    {
+    }
+
+    ~SessionAudioThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    // Waits until the audio thread has finished `count` more blocks than now.
+    bool waitForBlocks(int count) const
+    {
+        const auto target = blocks.load() + count;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (blocks.load() < target)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    std::atomic<long long> blocks{0};
+    std::atomic<long long> unsoundSamples{0};
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        allocations::countOnThisThread(true);
+        while (!stop)
+        {
+            runCountedBlock(processor, buffer, traffic);
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    if (isUnsound(buffer.getSample(c, i)))
+                        ++unsoundSamples;
+            playHead.advance(blockSize);
+            ++blocks;
+        }
+        allocations::countOnThisThread(false);
+    }
+
+    VornProcessor& processor;
+    LoopingPlayHead& playHead;
+    const int blockSize;
+    HeapTraffic& traffic;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// Plays the track from its start once, on an audio thread of its own, and returns it.
+inline juce::AudioBuffer<float> renderTrack(VornProcessor& processor, LoopingPlayHead& playHead,
+                                            int blockSize, int length, HeapTraffic& traffic)
+{
+    juce::AudioBuffer<float> track(2, length);
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> block(2, blockSize);
+            allocations::countOnThisThread(true);
+            for (int start = 0; start < length; start += blockSize)
+            {
+                playHead.position = start;
+                runCountedBlock(processor, block, traffic);
+                const int count = std::min(blockSize, length - start);
+                for (int c = 0; c < 2; ++c)
+                    track.copyFrom(c, start, block, c, 0, count);
+            }
+            allocations::countOnThisThread(false);
+        });
+    audio.join();
+    return track;
+}
+
+} // namespace vorntest
