@@ -79,8 +79,7 @@ VornPlaybackRenderer::~VornPlaybackRenderer()
 {
     cancelPendingUpdate();
     readBuffer.setSize(0, 0);
-    const juce::ScopedWriteLock lock(readersLock);
-    readers.clear();
+    dropAllReaders();
 }
 
 void VornPlaybackRenderer::prepareToPlay(double newSampleRate, int newMaximumSamplesPerBlock,
@@ -98,8 +97,44 @@ void VornPlaybackRenderer::prepareToPlay(double newSampleRate, int newMaximumSam
 
 void VornPlaybackRenderer::releaseResources()
 {
+    dropAllReaders();
+}
+
+void VornPlaybackRenderer::dropAllReaders()
+{
     const juce::ScopedWriteLock lock(readersLock);
+    for (auto& entry : readers)
+        entry.first->removeListener(this);
     readers.clear();
+}
+
+void VornPlaybackRenderer::dropReader(juce::ARAAudioSource* source)
+{
+    decltype(readers)::node_type dropped;
+    {
+        const juce::ScopedWriteLock lock(readersLock); // waits for a block in progress to end
+        dropped = readers.extract(source);
+    }
+    if (!dropped.empty())
+        source->removeListener(this);
+    // The reader goes here, outside the lock.
+}
+
+void VornPlaybackRenderer::doUpdateAudioSourceContent(juce::ARAAudioSource* source,
+                                                      juce::ARAContentUpdateScopes scopes)
+{
+    if (!scopes.affectSamples())
+        return;
+    // The old reader has stopped reading; a new one is made once the host's notification is
+    // over, so that it does not take this same change for its own.
+    dropReader(source);
+    readersMissing = true;
+    triggerAsyncUpdate();
+}
+
+void VornPlaybackRenderer::willDestroyAudioSource(juce::ARAAudioSource* source)
+{
+    dropReader(source);
 }
 
 void VornPlaybackRenderer::handleAsyncUpdate()
@@ -134,7 +169,10 @@ void VornPlaybackRenderer::createMissingReaders()
 
         const juce::ScopedWriteLock lock(readersLock);
         if (readers.count(source) == 0)
+        {
             readers.emplace(source, std::move(made));
+            source->addListener(this);
+        }
     }
 }
 

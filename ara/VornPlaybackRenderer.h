@@ -17,7 +17,9 @@ class VornAudioSource;
 // for it or the plug-in is bypassed, and mixes it into the track. Created by the document
 // controller and owned by the host's binding of the instance. Message thread, except
 // processBlock on the audio thread, which never waits for a lock, allocates or frees.
-class VornPlaybackRenderer : public juce::ARAPlaybackRenderer, public juce::AsyncUpdater
+class VornPlaybackRenderer : public juce::ARAPlaybackRenderer,
+                             public juce::AsyncUpdater,
+                             private juce::ARAAudioSource::Listener
 {
 public:
     VornPlaybackRenderer(ARA::PlugIn::DocumentController* araController,
@@ -96,6 +98,14 @@ private:
     void gatePiece(VornAudioModification& modification, int numSourceChannels, juce::int64 position,
                    int count) noexcept;
     void warmUpReaders(juce::int64 position) noexcept;
+
+    // A reader dies with its source's samples: new samples get a new reader, a destroyed
+    // source none. Message thread.
+    void doUpdateAudioSourceContent(juce::ARAAudioSource* source,
+                                    juce::ARAContentUpdateScopes scopes) override;
+    void willDestroyAudioSource(juce::ARAAudioSource* source) override;
+    void dropReader(juce::ARAAudioSource* source);
+    void dropAllReaders();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornPlaybackRenderer)
 };

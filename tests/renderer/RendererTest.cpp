@@ -357,6 +357,39 @@ TEST_F(Renderer, ARegionAddedDuringPlaybackGetsItsReaderAndPlaysFromALaterBlock)
                 [&](int, juce::int64 t) { return sampleAt(first, t) + sampleAt(second, t); });
 }
 
+// A clip not in memory plays through a reader; when the host changes its samples the reader
+// is replaced, so the new audio plays and not the old read-ahead.
+TEST_F(Renderer, NewSamplesFromTheHostPlayThroughANewReader)
+{
+    bind();
+    const auto before = pattern(48000, 6), after = pattern(48000, 7);
+    auto memory = memoryAudio({before}, rate);
+    auto audio = std::make_shared<arahost::TestAudioProvider>(memory);
+    const auto clip = addClip(audio, span(0.0, 0.0, 1.0));
+    start();
+    waitForReadAhead(*audio);
+    const auto first = renderBlock(0);
+    EXPECT_TRUE(first.ok);
+    expectTrack(first.audio, 0, [&](int, juce::int64 t) { return sampleAt(before, t); });
+
+    juce::AudioBuffer<float> changed(1, 48000);
+    std::copy(after.begin(), after.end(), changed.getWritePointer(0));
+    memory->replaceContent(std::move(changed));
+    document->notifyContentChanged(clip.source, ARA::ContentUpdateScopes::samplesAreAffected());
+
+    Block block;
+    for (const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+         juce::Time::getMillisecondCounter() < deadline;)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        block = renderBlock(0);
+        if (block.ok)
+            break;
+    }
+    ASSERT_TRUE(block.ok);
+    expectTrack(block.audio, 0, [&](int, juce::int64 t) { return sampleAt(after, t); });
+}
+
 // Two overlapping stereo clips with every silence cut, bounced offline through the processor.
 TEST_F(Renderer, AnOfflineBounceIsTheSameInAnyBlockSizeAndIsTheGatedAudio)
 {
