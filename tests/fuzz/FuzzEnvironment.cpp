@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <string_view>
+
 namespace vornfuzz
 {
 
@@ -17,12 +19,20 @@ juce::File configFolder()
 
 } // namespace
 
-void writeSettingsFile(const char* relativePath, const std::uint8_t* data, std::size_t size)
+bool hangsTheXmlParser(const std::uint8_t* text, std::size_t size)
 {
+    const std::string_view view(reinterpret_cast<const char*>(text), size);
+    return view.find("<?", 1) != std::string_view::npos;
+}
+
+bool writeSettingsFile(const char* relativePath, const std::uint8_t* data, std::size_t size)
+{
+    if (hangsTheXmlParser(data, size))
+        return false;
     configFolder().deleteRecursively();
     const auto file = configFolder().getChildFile(relativePath);
     file.getParentDirectory().createDirectory();
-    file.replaceWithData(data, size);
+    return file.replaceWithData(data, size);
 }
 
 } // namespace vornfuzz

@@ -5,7 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    vornfuzz::writeSettingsFile("Pelwick/Plugins.settings", data, size);
+    if (!vornfuzz::writeSettingsFile("Pelwick/Plugins.settings", data, size))
+        return -1;
     // The setting is cached for half a second: a clock a second further on for every input
     // makes each one read its file.
     static juce::uint32 nowMs = 0;

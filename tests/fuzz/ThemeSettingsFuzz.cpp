@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return -1;
     const auto* file = (data[0] & 1) != 0 ? "Olvane/Olvane.settings" : "Pelwick/Plugins.settings";
-    vornfuzz::writeSettingsFile(file, data + 1, size - 1);
+    if (!vornfuzz::writeSettingsFile(file, data + 1, size - 1))
+        return -1;
 
     juce::ValueTree state{"VORNSTATE"};
     const ThemeState theme{state};

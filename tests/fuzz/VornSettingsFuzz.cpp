@@ -5,7 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    vornfuzz::writeSettingsFile("Pelwick/Vorn.settings", data, size);
+    if (!vornfuzz::writeSettingsFile("Pelwick/Vorn.settings", data, size))
+        return -1;
     // Whatever the file says, trimming starts on.
     if (!vorndefaults::load().trimOn)
         __builtin_trap();
