@@ -10,6 +10,9 @@ if(VORN_SANITIZE)
     # program, so a test that provokes one fails.
     add_compile_options(-fsanitize=${VORN_SANITIZE} -fno-sanitize-recover=all
         -fno-omit-frame-pointer -gline-tables-only)
+    # With debug information ccache keys on the build folder; mapped, a fresh clone elsewhere
+    # reuses the framework's objects.
+    add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.)
     add_link_options(-fsanitize=${VORN_SANITIZE})
 endif()
 
