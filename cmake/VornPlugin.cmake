@@ -53,6 +53,12 @@ target_link_libraries(ZRTarrow
 
 target_include_directories(ZRTarrow PUBLIC ${CMAKE_SOURCE_DIR})
 
+# Instrumented, the VST3 module finds the sanitizer runtime in the program that loads it
+# (vst3_host_tests), so it may not insist on resolving every symbol itself.
+if(VORN_SANITIZE OR VORN_FUZZ)
+    target_link_options(ZRTarrow_VST3 PRIVATE -Wl,-z,undefs)
+endif()
+
 # vorn_link_plugin_code(<target>): links the plug-in's compiled code into a tool or a test and
 # gives it the same JUCE headers and settings, without compiling the framework a second time.
 function(vorn_link_plugin_code target)

@@ -1,5 +1,7 @@
 #include "family/HelpSetting.h"
 
+#include "family/SettingsFile.h"
+
 namespace family
 {
 
@@ -38,6 +40,12 @@ HelpCache& cache()
     return instance;
 }
 
+std::unique_ptr<juce::PropertiesFile> openHelpFile()
+{
+    const auto options = helpSettingsOptions();
+    return openSettingsFile(options.getDefaultFile(), options);
+}
+
 } // namespace
 
 juce::PropertiesFile::Options settingsOptions(const juce::String& applicationName,
@@ -74,8 +82,7 @@ bool helpOn(juce::uint32 nowMs)
     auto& c = cache();
     if (c.lastReadMs == 0 || nowMs - c.lastReadMs > 500)
     {
-        juce::PropertiesFile file(helpSettingsOptions());
-        c.on = file.getBoolValue(helpKey, true);
+        c.on = openHelpFile()->getBoolValue(helpKey, true);
         c.lastReadMs = nowMs;
     }
     return c.on;
@@ -83,9 +90,9 @@ bool helpOn(juce::uint32 nowMs)
 
 void setHelpOn(bool on, juce::uint32 nowMs)
 {
-    juce::PropertiesFile file(helpSettingsOptions());
-    file.setValue(helpKey, on);
-    file.saveIfNeeded();
+    const auto file = openHelpFile();
+    file->setValue(helpKey, on);
+    file->saveIfNeeded();
 
     auto& c = cache();
     c.on = on;

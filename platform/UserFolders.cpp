@@ -1,5 +1,7 @@
 #include "platform/UserFolders.h"
 
+#include "family/SettingsFile.h"
+
 namespace vornplatform
 {
 
@@ -51,7 +53,7 @@ juce::File settingsFile(const juce::PropertiesFile::Options& options)
 
 std::unique_ptr<juce::PropertiesFile> openSettings(const juce::PropertiesFile::Options& options)
 {
-    return std::make_unique<juce::PropertiesFile>(settingsFile(options), options);
+    return family::openSettingsFile(settingsFile(options), options);
 }
 
 } // namespace vornplatform

@@ -64,6 +64,10 @@ TEST_F(StateChunk, MalformedBlocksAreIgnored)
         {"not XML", wrap("this is not xml")},
         {"another element", wrap(declaration + "<OTHERSTATE/>")},
         {"empty", juce::MemoryBlock()},
+        // The framework's parser would run off the end of the text.
+        {"text cut inside a letter",
+         wrap(declaration + juce::String::fromUTF8("<VORNSTATE n=\"\xc3\xa9\"/>"),
+              static_cast<int>(declaration.length()) + 15)},
     };
     for (const auto& [name, block] : rows)
     {

@@ -2,11 +2,50 @@
 // glibc's own entry points. Counting costs one thread-local flag test per call.
 #include "tests/renderer/AllocationCounter.h"
 
+// The sanitizers bring allocation functions of their own: under them nothing is replaced and
+// nothing is counted; the ordinary build's run does the counting.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VORN_SANITIZED 1
+#endif
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+namespace
+{
+
+thread_local bool counting = false;
+std::atomic<long long> allocationCount{0};
+std::atomic<long long> releaseCount{0};
+
+} // namespace
+
+namespace vorntest::allocations
+{
+
+void countOnThisThread(bool shouldCount)
+{
+    counting = shouldCount;
+}
+
+long long allocated()
+{
+    return allocationCount;
+}
+
+long long freed()
+{
+    return releaseCount;
+}
+
+} // namespace vorntest::allocations
+
+#if !VORN_SANITIZED
 
 extern "C"
 {
@@ -19,10 +58,6 @@ extern "C"
 
 namespace
 {
-
-thread_local bool counting = false;
-std::atomic<long long> allocationCount{0};
-std::atomic<long long> releaseCount{0};
 
 void noteAllocation()
 {
@@ -60,25 +95,7 @@ void release(void* block)
 
 } // namespace
 
-namespace vorntest::allocations
-{
 
-void countOnThisThread(bool shouldCount)
-{
-    counting = shouldCount;
-}
-
-long long allocated()
-{
-    return allocationCount;
-}
-
-long long freed()
-{
-    return releaseCount;
-}
-
-} // namespace vorntest::allocations
 
 extern "C"
 {
@@ -197,3 +214,5 @@ void operator delete[](void* block, std::size_t, std::align_val_t) noexcept
 {
     release(block);
 }
+
+#endif

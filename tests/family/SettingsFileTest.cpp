@@ -1,0 +1,74 @@
+#include "family/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+juce::File settingsIn(const juce::TemporaryFile& folder)
+{
+    return folder.getFile().getChildFile("Maker/Plugins.settings");
+}
+
+juce::PropertiesFile::Options options()
+{
+    juce::PropertiesFile::Options o;
+    o.applicationName = "Plugins";
+    o.filenameSuffix = ".settings";
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    return o;
+}
+
+std::string xmlWith(const std::string& value)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+           "  <VALUE name=\"help\" val=\"0\"/>\n  <VALUE name=\"word\" val=\"" +
+           value + "\"/>\n</PROPERTIES>\n";
+}
+
+// The framework's binary form: "PROP", the count, then each key and value ending in a zero.
+std::string binaryWith(const std::string& value)
+{
+    const std::string zero(1, '\0');
+    return std::string("PROP\x02\0\0\0", 8) + "help" + zero + "0" + zero + "word" + zero + value +
+           zero;
+}
+
+// Text the framework's reader would run off the end of is not read, and not overwritten either.
+TEST(SettingsFile, TextThatIsNotWholeUtf8ReadsAsEmptyAndIsLeftAlone)
+{
+    struct Row
+    {
+        const char* name;
+        std::string bytes;
+        bool readable;
+    };
+    const std::vector<Row> rows{
+        {"letters of every width", xmlWith("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5"), true},
+        {"binary form", binaryWith("\xc3\xa9"), true},
+        {"cut inside a letter", xmlWith("x").substr(0, 60) + "\xe2\x82", false},
+        {"lone lead byte at the end", "<PROPERTIES>\xee", false},
+        {"stray bytes", xmlWith("\xff\xff"), false},
+        {"binary form, value cut inside a letter", binaryWith("\xf0\x9f"), false},
+    };
+    for (const auto& row : rows)
+    {
+        const juce::TemporaryFile folder;
+        const auto file = settingsIn(folder);
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(file.replaceWithData(row.bytes.data(), row.bytes.size()));
+        {
+            const auto settings = family::openSettingsFile(file, options());
+            EXPECT_EQ(settings->containsKey("help"), row.readable) << row.name;
+            settings->setValue("darkMode", true);
+            settings->saveIfNeeded();
+        }
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        EXPECT_EQ(after == juce::MemoryBlock(row.bytes.data(), row.bytes.size()), !row.readable)
+            << row.name;
+        folder.getFile().deleteRecursively();
+    }
+}
+
+} // namespace
