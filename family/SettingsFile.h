@@ -7,10 +7,11 @@
 namespace family
 {
 
-// Opens a settings file with the given options, reading its current contents. A file whose text
-// is not whole UTF-8 (between its zero bytes) reads as empty and is never written: the
-// framework's reader steps past the end of text that stops inside a letter, into memory that is
-// not its own, so a file cut off in the middle of a letter could hang or crash the host.
+// Opens a settings file with the given options, reading its current contents. A file the
+// framework's reader cannot take safely reads as empty and is never written: text that is not
+// whole UTF-8 (between its zero bytes), which the reader follows past its end into memory that
+// is not its own, and a processing instruction after the start, on which it never returns.
+// Either could crash or hang the host.
 // Message thread.
 std::unique_ptr<juce::PropertiesFile>
 openSettingsFile(const juce::File& file, const juce::PropertiesFile::Options& options);

@@ -2,19 +2,29 @@
 // the framework's binary wrapping. Clip controls travel in the ARA archive, not here.
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
+
 namespace
 {
 
-// Whether the text that the framework parses out of a block (after the magic number and the
-// length field, as many bytes as that field says and the block holds) is whole UTF-8. Its parser
-// steps past the end of text that stops inside a letter, into memory that is not its own.
-bool textIsUtf8(const void* data, int sizeInBytes)
+// Whether the framework's parser can take the text it finds in a block (after the magic number
+// and the length field, as many bytes as that field says and the block holds): it follows text
+// that stops inside a letter past its end into memory that is not its own, and never returns
+// from a processing instruction ("<?...?>") anywhere but at the start, where the declaration is.
+bool isSafeToParse(const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
         return true; // too short for the framework to parse at all
     const auto* bytes = static_cast<const char*>(data);
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    return juce::CharPointer_UTF8::isValidString(bytes + 8, juce::jmin(sizeInBytes - 8, length));
+    const auto size = juce::jmin(sizeInBytes - 8, length);
+    if (size <= 0)
+        return true;
+    const auto* text = bytes + 8;
+    const char marker[] = "<?";
+    if (std::search(text + 1, text + size, marker, marker + 2) != text + size)
+        return false;
+    return juce::CharPointer_UTF8::isValidString(text, size);
 }
 
 } // namespace
@@ -28,7 +38,7 @@ void VornProcessor::getStateInformation(juce::MemoryBlock& destData)
 void VornProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     // Malformed blocks are ignored: the instance keeps what it had.
-    if (!textIsUtf8(data, sizeInBytes))
+    if (!isSafeToParse(data, sizeInBytes))
         return;
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName(state.getType().toString()))

@@ -34,8 +34,9 @@ std::string binaryWith(const std::string& value)
            zero;
 }
 
-// Text the framework's reader would run off the end of is not read, and not overwritten either.
-TEST(SettingsFile, TextThatIsNotWholeUtf8ReadsAsEmptyAndIsLeftAlone)
+// Text the framework's reader would run off the end of, or never return from, is not read, and
+// not overwritten either.
+TEST(SettingsFile, TextTheReaderCannotTakeReadsAsEmptyAndIsLeftAlone)
 {
     struct Row
     {
@@ -50,6 +51,8 @@ TEST(SettingsFile, TextThatIsNotWholeUtf8ReadsAsEmptyAndIsLeftAlone)
         {"lone lead byte at the end", "<PROPERTIES>\xee", false},
         {"stray bytes", xmlWith("\xff\xff"), false},
         {"binary form, value cut inside a letter", binaryWith("\xf0\x9f"), false},
+        {"a processing instruction inside the properties",
+         "<?xml version=\"1.0\"?>\n<PROPERTIES><?x?>r8</PROPERTIES>\n", false},
     };
     for (const auto& row : rows)
     {

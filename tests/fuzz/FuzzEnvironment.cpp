@@ -4,8 +4,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <string_view>
-
 namespace vornfuzz
 {
 
@@ -19,16 +17,8 @@ juce::File configFolder()
 
 } // namespace
 
-bool hangsTheXmlParser(const std::uint8_t* text, std::size_t size)
-{
-    const std::string_view view(reinterpret_cast<const char*>(text), size);
-    return view.find("<?", 1) != std::string_view::npos;
-}
-
 bool writeSettingsFile(const char* relativePath, const std::uint8_t* data, std::size_t size)
 {
-    if (hangsTheXmlParser(data, size))
-        return false;
     configFolder().deleteRecursively();
     const auto file = configFolder().getChildFile(relativePath);
     file.getParentDirectory().createDirectory();

@@ -20,7 +20,7 @@ juce::MemoryBlock stateOf(VornProcessor& processor)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > INT_MAX || (size > 8 && vornfuzz::hangsTheXmlParser(data + 8, size - 8)))
+    if (size > INT_MAX)
         return -1;
 
     VornProcessor restored;

@@ -13,8 +13,10 @@ class Export : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("vorn-export", "");
+        // Inside this test process's own temporary home, so parallel runs never share it.
+        folder =
+            juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("exports");
+        folder.deleteRecursively();
     }
     void TearDown() override { folder.deleteRecursively(); }
 

@@ -68,6 +68,9 @@ TEST_F(StateChunk, MalformedBlocksAreIgnored)
         {"text cut inside a letter",
          wrap(declaration + juce::String::fromUTF8("<VORNSTATE n=\"\xc3\xa9\"/>"),
               static_cast<int>(declaration.length()) + 15)},
+        // ... or never return from it.
+        {"a processing instruction inside the element",
+         wrap(declaration + "<VORNSTATE darkMode=\"0\"><?x?>r8</VORNSTATE>")},
     };
     for (const auto& [name, block] : rows)
     {

@@ -95,8 +95,6 @@ void release(void* block)
 
 } // namespace
 
-
-
 extern "C"
 {
     void* malloc(std::size_t size) noexcept
