@@ -1,0 +1,44 @@
+// The project archive as a host hands it back, whatever its bytes: restored into a project whose
+// clips carry the IDs the seeds use.
+#include "tests/fuzz/FuzzEnvironment.h"
+
+#include "platform/ara/host/Document.h"
+#include "platform/ara/host/MemoryAudioProvider.h"
+
+namespace
+{
+
+struct Project
+{
+    Project()
+    {
+        juce::AudioBuffer<float> audio(1, 16);
+        audio.clear();
+        arahost::SourceOptions source;
+        source.audio = std::make_shared<arahost::MemoryAudioProvider>(std::move(audio), 48000.0);
+        const auto recording = document.createSource(source);
+        for (const char* id : {"a", "b", "abc"})
+        {
+            arahost::ModificationOptions clip;
+            clip.persistentId = id;
+            document.createModification(recording, clip);
+        }
+    }
+
+    arahost::Document document{createARAFactory()};
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Project project; // every input is restored into the same project, as a host would
+    project.document.restore(juce::MemoryBlock(data, size));
+
+    // Whatever came in, what the project holds now stores and restores to the same bytes.
+    juce::MemoryBlock first, second;
+    if (!project.document.store(first) || !project.document.restore(first)
+        || !project.document.store(second) || first != second)
+        __builtin_trap();
+    return 0;
+}
