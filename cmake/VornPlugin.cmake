@@ -53,6 +53,14 @@ target_link_libraries(ZRTarrow
 
 target_include_directories(ZRTarrow PUBLIC ${CMAKE_SOURCE_DIR})
 
+# JUCE 7.0.5's FLAC reader shifts negative samples left, which C++17 leaves undefined and every
+# compiler we use does as two's complement (C++20 defines it so). Only that module of the
+# framework is spared the check; everything else, our code above all, keeps it.
+if(VORN_SANITIZE MATCHES "undefined")
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp
+        TARGET_DIRECTORY ZRTarrow PROPERTIES COMPILE_OPTIONS -fno-sanitize=shift-base)
+endif()
+
 # Instrumented, the VST3 module finds the sanitizer runtime in the program that loads it
 # (vst3_host_tests), so it may not insist on resolving every symbol itself.
 if(VORN_SANITIZE OR VORN_FUZZ)
