@@ -29,8 +29,11 @@ bool writeSettingsFile(const char* relativePath, const std::uint8_t* data, std::
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Both live until the fuzzer exits; the temporary home is removed then.
+    // The temporary home lives until the fuzzer exits and is removed then. The framework is
+    // started and never shut down: shutting it down from a static destructor would run after
+    // the framework's own list of objects to delete at shutdown has been destroyed (the plug-in's
+    // timers create that list later than any static of ours), and free it twice.
     static vorntest::TempHome home;
-    static const juce::ScopedJuceInitialiser_GUI juce;
+    juce::initialiseJuce_GUI();
     return 0;
 }
