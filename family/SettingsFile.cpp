@@ -8,13 +8,17 @@ namespace family
 namespace
 {
 
-// The framework's XML reader never returns from a processing instruction ("<?...?>") inside an
-// element, so one anywhere but at the very start (the XML declaration) makes the file unreadable.
-bool holdsALaterProcessingInstruction(const char* text, size_t size)
+// Whether the framework's readers can take one zero-terminated piece of a settings file: it must
+// be whole UTF-8 (the XML reader follows text that stops inside a letter past its end), and hold
+// no processing instruction ("<?...?>") after the very start, on which the XML reader never
+// returns. The search runs on the text as the framework decodes it, where an overlong form of a
+// character is that character.
+bool isSafePiece(const char* text, size_t size, bool startsTheFile)
 {
-    const char marker[] = "<?";
-    const auto* const end = text + size;
-    return std::search(text + 1 < end ? text + 1 : end, end, marker, marker + 2) != end;
+    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(size)))
+        return false;
+    const auto decoded = juce::String::fromUTF8(text, static_cast<int>(size));
+    return decoded.indexOf(startsTheFile ? 1 : 0, "<?") < 0;
 }
 
 bool isSafeToRead(const juce::File& file)
@@ -22,16 +26,13 @@ bool isSafeToRead(const juce::File& file)
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData(bytes))
         return true; // nothing there to misread
-    if (holdsALaterProcessingInstruction(static_cast<const char*>(bytes.getData()),
-                                         bytes.getSize()))
-        return false;
     // The framework's binary form separates its strings with zero bytes.
-    const auto* text = static_cast<const char*>(bytes.getData());
-    const auto* const end = text + bytes.getSize();
-    while (text < end)
+    const auto* const start = static_cast<const char*>(bytes.getData());
+    const auto* const end = start + bytes.getSize();
+    for (const auto* text = start; text < end;)
     {
         const auto* const zero = std::find(text, end, '\0');
-        if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(zero - text)))
+        if (!isSafePiece(text, static_cast<size_t>(zero - text), text == start))
             return false;
         text = zero + 1;
     }

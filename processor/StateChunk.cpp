@@ -2,8 +2,6 @@
 // the framework's binary wrapping. Clip controls travel in the ARA archive, not here.
 #include "processor/PluginProcessor.h"
 
-#include <algorithm>
-
 namespace
 {
 
@@ -11,6 +9,8 @@ namespace
 // and the length field, as many bytes as that field says and the block holds): it follows text
 // that stops inside a letter past its end into memory that is not its own, and never returns
 // from a processing instruction ("<?...?>") anywhere but at the start, where the declaration is.
+// The search runs on the text as the framework decodes it, where an overlong form of a
+// character is that character.
 bool isSafeToParse(const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
@@ -20,11 +20,9 @@ bool isSafeToParse(const void* data, int sizeInBytes)
     const auto size = juce::jmin(sizeInBytes - 8, length);
     if (size <= 0)
         return true;
-    const auto* text = bytes + 8;
-    const char marker[] = "<?";
-    if (std::search(text + 1, text + size, marker, marker + 2) != text + size)
+    if (!juce::CharPointer_UTF8::isValidString(bytes + 8, size))
         return false;
-    return juce::CharPointer_UTF8::isValidString(text, size);
+    return juce::String::fromUTF8(bytes + 8, size).indexOf(1, "<?") < 0;
 }
 
 } // namespace

@@ -53,6 +53,8 @@ TEST(SettingsFile, TextTheReaderCannotTakeReadsAsEmptyAndIsLeftAlone)
         {"binary form, value cut inside a letter", binaryWith("\xf0\x9f"), false},
         {"a processing instruction inside the properties",
          "<?xml version=\"1.0\"?>\n<PROPERTIES><?x?>r8</PROPERTIES>\n", false},
+        {"one written with an overlong question mark",
+         "<?xml version=\"1.0\"?>\n<PROPERTIES><\xc0\xbfx?>r8</PROPERTIES>\n", false},
     };
     for (const auto& row : rows)
     {

@@ -14,14 +14,19 @@ juce::MemoryBlock stateOf(VornProcessor& p)
 }
 
 // The framework's wrapping: magic "VC2!", the text's length, the text, a zero byte.
-juce::MemoryBlock wrap(const juce::String& xmlText, int lengthField = -1)
+juce::MemoryBlock wrapBytes(const std::string& text, int lengthField = -1)
 {
     juce::MemoryOutputStream out;
     out.writeInt(0x21324356);
-    out.writeInt(lengthField >= 0 ? lengthField : static_cast<int>(xmlText.getNumBytesAsUTF8()));
-    out.write(xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeInt(lengthField >= 0 ? lengthField : static_cast<int>(text.size()));
+    out.write(text.data(), text.size());
     out.writeByte(0);
     return out.getMemoryBlock();
+}
+
+juce::MemoryBlock wrap(const juce::String& xmlText, int lengthField = -1)
+{
+    return wrapBytes(xmlText.toStdString(), lengthField);
 }
 
 const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
@@ -71,6 +76,9 @@ TEST_F(StateChunk, MalformedBlocksAreIgnored)
         // ... or never return from it.
         {"a processing instruction inside the element",
          wrap(declaration + "<VORNSTATE darkMode=\"0\"><?x?>r8</VORNSTATE>")},
+        {"one written with an overlong question mark",
+         wrapBytes(declaration.toStdString() +
+                   "<VORNSTATE darkMode=\"0\"><\xc0\xbfx?>r8</VORNSTATE>")},
     };
     for (const auto& [name, block] : rows)
     {
