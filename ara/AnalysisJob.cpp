@@ -133,6 +133,17 @@ juce::ThreadPoolJob::JobStatus VornDocumentController::AnalysisJob::runJob()
     return jobHasFinished;
 }
 
+VornDocumentController::AnalysisJob::~AnalysisJob()
+{
+    // A reader listens to its source, and a source's listeners belong to the message thread:
+    // the pool deletes finished jobs on the analysis thread, so the reader goes over there.
+    if (reader != nullptr && !juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        std::shared_ptr<juce::ARAAudioSourceReader> handOver(std::move(reader));
+        juce::MessageManager::callAsync([last = std::move(handOver)] {});
+    }
+}
+
 void VornDocumentController::AnalysisJob::publish(std::shared_ptr<const vorn::Envelope> envelope,
                                                   std::shared_ptr<AudioCache> cache)
 {

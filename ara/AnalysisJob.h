@@ -19,6 +19,7 @@ class VornDocumentController::AnalysisJob : public juce::ThreadPoolJob
 public:
     // Message thread: the reader and the source's shape are taken now.
     AnalysisJob(VornDocumentController& owner, VornAudioSource& sourceToRead);
+    ~AnalysisJob() override;
 
     JobStatus runJob() override;
 

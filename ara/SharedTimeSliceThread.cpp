@@ -10,4 +10,9 @@ SharedTimeSliceThread::SharedTimeSliceThread()
     startThread(juce::Thread::Priority::high);
 }
 
+SharedTimeSliceThread::~SharedTimeSliceThread()
+{
+    stopThread(2000);
+}
+
 } // namespace vornara

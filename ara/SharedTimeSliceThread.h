@@ -12,6 +12,8 @@ class SharedTimeSliceThread : public juce::TimeSliceThread
 {
 public:
     SharedTimeSliceThread();
+    // Stops the thread before the object starts coming apart under it.
+    ~SharedTimeSliceThread() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SharedTimeSliceThread)
 };
