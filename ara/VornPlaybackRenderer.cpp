@@ -1,5 +1,6 @@
 #include "ara/VornPlaybackRenderer.h"
 
+#include "ara/RegionSamples.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
 #include "engine/Gate.h"
@@ -9,35 +10,23 @@
 namespace
 {
 
-// Seconds to samples, halves rounded up.
-juce::int64 toSamples(double seconds, double rate)
-{
-    return static_cast<juce::int64>(std::floor(seconds * rate + 0.5));
-}
-
-struct SampleRange
-{
-    juce::int64 start = 0;
-    juce::int64 end = 0;
-};
+using vornara::SampleRange;
+using vornara::secondsToSamples;
 
 // Where a region sits on the host's timeline, in playback samples.
 SampleRange playbackRange(const juce::ARAPlaybackRegion& region, double rate)
 {
     const double start = region.getStartInPlaybackTime();
     const double end = std::max(start + region.getDurationInPlaybackTime(), start);
-    const auto startSample = toSamples(start, rate);
-    return {startSample, std::max(toSamples(end, rate), startSample)};
+    const auto startSample = secondsToSamples(start, rate);
+    return {startSample, std::max(secondsToSamples(end, rate), startSample)};
 }
 
-// Which samples of its source a region plays, at the source's own rate.
+// Which samples of its source a region plays, never a range that ends before it starts.
 SampleRange sourceRange(const juce::ARAPlaybackRegion& region, double sourceRate)
 {
-    const double start = region.getStartInAudioModificationTime();
-    const auto startSample = toSamples(start, sourceRate);
-    const auto endSample =
-        toSamples(start + region.getDurationInAudioModificationTime(), sourceRate);
-    return {startSample, std::max(endSample, startSample)};
+    const auto range = vornara::sourceSamplesOf(region, sourceRate);
+    return {range.start, std::max(range.end, range.start)};
 }
 
 bool hasPlayableChannelCount(const juce::ARAAudioSource& source)

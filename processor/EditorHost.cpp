@@ -1,11 +1,12 @@
 // The editor's view of the processor: the displayed clip, its controls and the playhead.
+#include "ara/RegionSamples.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornDocumentController.h"
 #include "processor/PluginProcessor.h"
 #include "processor/VornDefaults.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace
 {
@@ -14,11 +15,6 @@ vornara::VornDocumentController* controllerOf(const juce::ARAPlaybackRegion& reg
 {
     return juce::ARADocumentControllerSpecialisation::getSpecialisedDocumentController<
         vornara::VornDocumentController>(region.getDocumentController());
-}
-
-long long toSourceSample(double seconds, double sampleRate)
-{
-    return static_cast<long long>(std::floor(seconds * sampleRate + 0.5));
 }
 
 juce::String utf8(const char* text)
@@ -57,10 +53,9 @@ VornDisplay VornProcessor::getDisplay() const
     auto* source = modification->getAudioSource<VornAudioSource>();
     display.hasRegion = true;
     display.sampleRate = source->getSampleRate();
-    const auto start = region->getStartInAudioModificationTime();
-    display.regionStart = toSourceSample(start, display.sampleRate);
-    display.regionEnd =
-        toSourceSample(start + region->getDurationInAudioModificationTime(), display.sampleRate);
+    const auto range = vornara::sourceSamplesOf(*region, display.sampleRate);
+    display.regionStart = range.start;
+    display.regionEnd = range.end;
     display.envelope = source->copyEnvelope();
     display.segments = modification->copySegments();
     display.controls = modification->getControls();

@@ -1,19 +1,15 @@
 // The displayed clip, trimmed, into the user's music folder.
+#include "ara/RegionSamples.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
 #include "engine/FindSegments.h"
 #include "platform/UserFolders.h"
 #include "processor/PluginProcessor.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace
 {
-
-long long toSourceSample(double seconds, double sampleRate)
-{
-    return static_cast<long long>(std::floor(seconds * sampleRate + 0.5));
-}
 
 // Copies from the clip's audio in memory; positions outside it, and channels it lacks, are 0.
 bool readFromCache(const vornara::AudioCache& cache, int numChannels, float* const* destination,
@@ -64,10 +60,9 @@ vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder)
     vorn::ExportInput input;
     input.sampleRate = source->getSampleRate();
     input.numChannels = source->getChannelCount();
-    const auto start = region->getStartInAudioModificationTime();
-    input.regionStart = toSourceSample(start, input.sampleRate);
-    input.regionEnd =
-        toSourceSample(start + region->getDurationInAudioModificationTime(), input.sampleRate);
+    const auto range = vornara::sourceSamplesOf(*region, input.sampleRate);
+    input.regionStart = range.start;
+    input.regionEnd = range.end;
     input.segments = vorn::findSegments(*envelope, settings);
     input.fadeMs = settings.fadeMs;
     input.playbackStart = region->getStartInPlaybackTime();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ara/AraGlue.h"
+
+#include <cmath>
+
+namespace vornara
+{
+
+// Seconds to samples at a rate, halves rounded up.
+inline long long secondsToSamples(double seconds, double rate)
+{
+    return static_cast<long long>(std::floor(seconds * rate + 0.5));
+}
+
+// A half-open range of samples.
+struct SampleRange
+{
+    long long start = 0;
+    long long end = 0;
+};
+
+// The samples of its source that a region plays, at the source's own rate.
+inline SampleRange sourceSamplesOf(const juce::ARAPlaybackRegion& region, double sourceRate)
+{
+    const double start = region.getStartInAudioModificationTime();
+    return {secondsToSamples(start, sourceRate),
+            secondsToSamples(start + region.getDurationInAudioModificationTime(), sourceRate)};
+}
+
+} // namespace vornara
