@@ -38,14 +38,16 @@ bool hasPlayableChannelCount(const juce::ARAAudioSource& source)
 // A read that only moves a buffering reader's read-ahead to where playback will start.
 constexpr int warmUpSamples = 64;
 constexpr int realtimeTimeoutMs = 0;
-constexpr int offlineTimeoutMs = 100;
+// Offline there is no timeout: every sample comes straight from the host, however long it takes.
+constexpr int offlineTimeoutMs = -1;
 
 } // namespace
 
 VornPlaybackRenderer::PossiblyBufferedReader::PossiblyBufferedReader(
-    std::unique_ptr<juce::BufferingAudioReader> buffered)
+    std::unique_ptr<juce::BufferingAudioReader> buffered,
+    std::unique_ptr<juce::AudioFormatReader> offlineReader)
     : setTimeout([r = buffered.get()](int ms) { r->setReadTimeout(ms); }),
-      reader(std::move(buffered))
+      reader(std::move(buffered)), offline(std::move(offlineReader))
 {
 }
 
@@ -153,7 +155,8 @@ void VornPlaybackRenderer::createMissingReaders()
             const int readAhead =
                 std::max(4 * maximumSamplesPerBlock, juce::roundToInt(2.0 * sampleRate));
             return PossiblyBufferedReader(std::make_unique<juce::BufferingAudioReader>(
-                direct.release(), *timeSliceThread, readAhead));
+                                              direct.release(), *timeSliceThread, readAhead),
+                                          std::make_unique<juce::ARAAudioSourceReader>(source));
         }();
 
         const juce::ScopedWriteLock lock(readersLock);
@@ -249,9 +252,11 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
             return false;
         gatePiece(modification, sourceChannels, sourcePosition, count);
 
+        // A mono clip fills every track channel; a wider one gives each track channel its own.
         const int outputOffset = static_cast<int>(start - blockStart);
         for (int c = 0; c < outputChannels; ++c)
-            output.addFrom(c, outputOffset, readBuffer, std::min(c, sourceChannels - 1), 0, count);
+            if (sourceChannels == 1 || c < sourceChannels)
+                output.addFrom(c, outputOffset, readBuffer, sourceChannels == 1 ? 0 : c, 0, count);
     }
     return true;
 }
@@ -288,6 +293,8 @@ bool VornPlaybackRenderer::readPiece(VornAudioSource& source, PossiblyBufferedRe
         return true;
     }
 
+    if (timeoutMs < 0 && reader.offline != nullptr)
+        return reader.offline->read(destination, channels, position, count);
     if (reader.setTimeout)
         reader.setTimeout(timeoutMs);
     return reader.reader->read(destination, channels, position, count);

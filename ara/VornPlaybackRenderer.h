@@ -28,6 +28,7 @@ public:
 
     // Audio thread. Replaces the buffer with this block of the track, from playback sample
     // positionInfo's time onwards. False when a clip that should sound could not be read.
+    // Offline (not realtime) every sample is read, however long the host takes.
     bool processBlock(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
                       const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept override;
     using juce::ARAPlaybackRenderer::processBlock;
@@ -51,12 +52,16 @@ public:
     class PossiblyBufferedReader
     {
     public:
-        explicit PossiblyBufferedReader(std::unique_ptr<juce::BufferingAudioReader> buffered);
+        PossiblyBufferedReader(std::unique_ptr<juce::BufferingAudioReader> buffered,
+                               std::unique_ptr<juce::AudioFormatReader> offlineReader);
         explicit PossiblyBufferedReader(std::unique_ptr<juce::AudioFormatReader> direct);
 
         // Milliseconds a read may wait for the read-ahead; empty for a direct reader.
         std::function<void(int)> setTimeout;
         std::unique_ptr<juce::AudioFormatReader> reader;
+        // Beside a buffered reader, one that reads directly, for non-realtime blocks: a read
+        // there must deliver every sample, and the read-ahead could only give up on some.
+        std::unique_ptr<juce::AudioFormatReader> offline;
     };
 
     // Set by the processor's audio callback just before each block; nothing is cut while true.

@@ -37,7 +37,8 @@ vorn::ExportResult VornProcessor::exportCurrent()
     return exportCurrentTo(vornplatform::exportFolder());
 }
 
-vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder)
+vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder,
+                                                  vorn::SampleFormat format)
 {
     vorn::ExportResult result;
     auto* region = findDisplayedRegion();
@@ -67,6 +68,7 @@ vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder)
     input.fadeMs = settings.fadeMs;
     input.playbackStart = region->getStartInPlaybackTime();
     input.folder = folder;
+    input.format = format;
     if (const char* regionName = region->getName())
     {
         input.name = juce::String::fromUTF8(regionName);

@@ -48,16 +48,29 @@ void VornProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
 {
     const juce::ScopedNoDenormals noDenormals;
     // While bypassed, our renderer plays the clips untrimmed.
-    if (auto* renderer = dynamic_cast<VornPlaybackRenderer*>(getPlaybackRenderer()))
+    auto* renderer = dynamic_cast<VornPlaybackRenderer*>(getPlaybackRenderer());
+    if (renderer != nullptr)
         renderer->bypassed = isBypassed();
     if (!isBoundToHost())
     {
         processBlockBypassed(buffer, midi);
         return;
     }
-    // Bound, the renderers produce the track; what they report does not change that.
+    // Bound, the renderers produce the track. In realtime a block that missed a clip cannot be
+    // played again; offline it makes the bounce incomplete, which the host must hear of.
     const auto realtime = isNonRealtime() ? Realtime::no : Realtime::yes;
-    processBlockForARA(buffer, realtime, getPlayHead());
+    if (renderer == nullptr || realtime == Realtime::yes)
+    {
+        processBlockForARA(buffer, realtime, getPlayHead());
+        return;
+    }
+    const auto* playhead = getPlayHead();
+    const auto position =
+        playhead != nullptr
+            ? playhead->getPosition().orFallback(juce::AudioPlayHead::PositionInfo{})
+            : juce::AudioPlayHead::PositionInfo{};
+    if (!renderer->processBlock(buffer, realtime, position))
+        ++incompleteOfflineBlocks;
 }
 
 double VornProcessor::getTailLengthSeconds() const
@@ -113,8 +126,9 @@ void VornProcessor::changeProgramName(int, const juce::String&) {}
 
 bool VornProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
+    // As many channels as a clip may have, so a bounce keeps every one.
     const auto output = layouts.getMainOutputChannelSet();
-    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+    if (output.size() < 1 || output.size() > VornPlaybackRenderer::maxSourceChannels)
         return false;
     return layouts.getMainInputChannelSet() == output;
 }

@@ -4,6 +4,7 @@
 #include "processor/ThemeState.h"
 #include "processor/VornEditorHost.h"
 
+#include <atomic>
 #include <functional>
 
 // The plug-in instance the host loads, one per plug-in slot. Unbound it passes the track's
@@ -51,7 +52,8 @@ public:
     void setBypassed(bool shouldBypass) override;
     vorn::ExportResult exportCurrent() override;
     // The same export into another folder, for hosts of our own that choose where files go.
-    vorn::ExportResult exportCurrentTo(const juce::File& folder);
+    vorn::ExportResult exportCurrentTo(const juce::File& folder,
+                                       vorn::SampleFormat format = vorn::SampleFormat::int24);
 
     // The clips this instance plays (its playback renderer's, else its editor renderer's).
     std::vector<juce::ARAPlaybackRegion*> allRegions() const;
@@ -60,6 +62,10 @@ public:
 
     // Writes the status line to the log when it differs from the last one written.
     void logStateIfChanged();
+
+    // Non-realtime blocks so far that could not play every sample of the track. A bounce that
+    // sees this grow is incomplete. Any thread.
+    juce::int64 getIncompleteOfflineBlocks() const { return incompleteOfflineBlocks; }
 
     // The millisecond counter that ages playhead reports; replaceable so a test can drive time.
     void setClock(std::function<juce::uint32()> newClock) { clock = std::move(newClock); }
@@ -76,6 +82,8 @@ private:
     ThemeState theme{state};
     vorn::Controls controls; // shown and edited when no clip is displayed; not saved
     juce::String lastStatus; // the status line last written
+    std::atomic<juce::int64> incompleteOfflineBlocks{0};
+    juce::int64 loggedIncompleteOfflineBlocks = 0; // message thread
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornProcessor)

@@ -50,6 +50,13 @@ juce::String regionPart(const juce::ARAPlaybackRegion& region)
 void VornProcessor::timerCallback()
 {
     logStateIfChanged();
+    const juce::int64 incomplete = incompleteOfflineBlocks;
+    if (incomplete != loggedIncompleteOfflineBlocks)
+    {
+        loggedIncompleteOfflineBlocks = incomplete;
+        vornlog::write("an offline render could not read every sample of a clip: " +
+                       juce::String(incomplete) + " incomplete blocks so far");
+    }
 }
 
 void VornProcessor::logStateIfChanged()

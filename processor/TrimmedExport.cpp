@@ -1,8 +1,9 @@
 #include "processor/TrimmedExport.h"
 
 #include "engine/Gate.h"
+#include "processor/WavWriter.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 
@@ -64,25 +65,19 @@ ExportResult exportVorns(const ExportInput& input)
     const auto file = input.folder.getChildFile(exportFileName(input.name));
     const auto writeFailed = "Could not write " + file.getFileName();
 
-    // Written beside the target and moved over it only when complete, so a failed export never
-    // destroys the file an earlier export left.
+    // Written beside the target and moved over it only when complete and checked, so a failed
+    // export, a full disk among them, never destroys the file an earlier export left.
     juce::TemporaryFile temporary(file);
+    long long expectedSize = -1;
     {
-        auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile(), 32768);
-        if (!stream->openedOk())
+        juce::FileOutputStream stream(temporary.getFile(), 32768);
+        const auto length = input.regionEnd - input.regionStart;
+        WavWriter writer(stream, input.sampleRate, input.numChannels, input.format, length);
+        if (!stream.openedOk() || !writer.writeHeader())
         {
             result.error = writeFailed;
             return result;
         }
-        std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
-            stream.get(), input.sampleRate,
-            juce::AudioChannelSet::canonicalChannelSet(input.numChannels), 24, {}, 0));
-        if (writer == nullptr)
-        {
-            result.error = writeFailed;
-            return result;
-        }
-        stream.release(); // the writer owns it now
 
         juce::AudioBuffer<float> buffer(input.numChannels, chunkFrames);
         for (auto p = input.regionStart; p < input.regionEnd; p += chunkFrames)
@@ -95,16 +90,25 @@ ExportResult exportVorns(const ExportInput& input)
             }
             for (int c = 0; c < input.numChannels; ++c)
                 applyGate(buffer.getWritePointer(c), n, p, kept, fadeSamples);
-            if (!writer->writeFromAudioSampleBuffer(buffer, 0, n))
+            if (!writer.write(buffer.getArrayOfReadPointers(), n))
             {
                 result.error = writeFailed;
                 return result;
             }
         }
-        // Destroying the writer completes the header.
+        stream.flush();
+        if (!writer.finish() || stream.getStatus().failed() ||
+            stream.getPosition() != writer.getFileSize())
+        {
+            result.error = writeFailed;
+            return result;
+        }
+        result.clippedSamples = writer.getClippedSamples();
+        expectedSize = writer.getFileSize();
     }
 
-    if (!temporary.overwriteTargetFileWithTemporary())
+    if (temporary.getFile().getSize() != expectedSize ||
+        !temporary.overwriteTargetFileWithTemporary())
     {
         result.error = writeFailed;
         return result;

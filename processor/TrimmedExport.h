@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Segment.h"
+#include "processor/WavWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,6 +23,7 @@ struct ExportInput
     double playbackStart = -1.0; // the clip's start on the timeline, seconds
     juce::String name = "vorn";  // base of the file name
     juce::File folder;
+    SampleFormat format = SampleFormat::int24;
     // Fills count samples per channel from a source position; false on failure.
     std::function<bool(float* const*, long long, int)> read;
 };
@@ -31,10 +33,12 @@ struct ExportResult
     juce::StringArray files; // the written file's full path on success
     double seconds = 0.0;    // the clip's length
     double playbackStart = -1.0;
-    juce::String error; // empty on success, else the message for the user
+    long long clippedSamples = 0; // samples beyond full scale, clipped in an integer format
+    juce::String error;           // empty on success, else the message for the user
 };
 
-// Writes the clip, gated exactly as playback gates it, as a 24-bit WAV as long as the clip.
+// Writes the clip, gated exactly as playback gates it, as a WAV (24-bit unless asked otherwise)
+// as long as the clip.
 // The file only replaces an earlier one of the same name once it is complete. Message thread.
 ExportResult exportVorns(const ExportInput& input);
 

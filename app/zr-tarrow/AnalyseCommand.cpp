@@ -49,11 +49,13 @@ int runAnalyse(const Options& options)
         juce::Array<juce::var> clips;
         for (const auto& clip : track->getClips())
             clips.add(clipAsJson(*track, clip));
-        std::printf("%s\n", juce::JSON::toString(juce::var(clips)).toRawUTF8());
+        // The framework ends its lines as Windows does.
+        const auto text = juce::JSON::toString(juce::var(clips)).replace("\r\n", "\n");
+        std::printf("%s\n", text.toRawUTF8());
         return 0;
     }
 
-    printSummary(*track, options);
+    printSummary(*track, options, stdout);
     for (const auto& clip : track->getClips())
         if (const auto list = track->plugInModification(clip).copySegments())
             for (const auto& s : *list)

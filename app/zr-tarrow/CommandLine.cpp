@@ -40,7 +40,8 @@ std::optional<float> parseNumber(const juce::String& text)
 juce::String usage()
 {
     return R"(Usage:
-  zr-tarrow render  [options] -o OUT.wav IN...    the track, trimmed, as one WAV
+  zr-tarrow render  [options] -o OUT.wav IN...    the track, trimmed, as one WAV ("-o -": to
+                                                  standard output)
   zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip (same length, cuts silent)
   zr-tarrow analyse [options] [--json] IN...      kept segments per clip, and kept seconds
 
@@ -56,13 +57,22 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --mode ends|all     cut only the ends, or every silence
   --no-trim           play the clips untrimmed
   --bypass            bypass the plug-in
+  --float             write 32-bit float files (render, export); 24-bit otherwise
   --quiet             no progress on standard error
+  --                  every argument after this is an input
   -h, --help          this text
 
+Files come out with every channel of the widest clip. A 16- or 24-bit recording comes out bit
+for bit wherever it is not faded or cut; samples beyond full scale are clipped, with a
+warning, unless --float is given. The output replaces an earlier file only once it is
+complete; an interrupted run leaves the earlier file as it was.
+
 Refused, with a message and a non-zero exit, and no output written: a missing or unreadable
-file, an unknown format, an empty recording, recordings of different sample rates, more than
-8 channels, a value outside its range, an output that is one of the inputs, an output folder
-that cannot be written.
+file, a folder, an unknown format, an empty recording, recordings of different sample rates,
+more than 8 channels, a value outside its range, an output that is one of the inputs (under
+any name or link), an output that is a folder or a device other than a stream such as
+/dev/null, an output folder that cannot be written. A file whose header claims more audio than
+it holds plays what it holds, with a warning.
 )";
 }
 
@@ -86,9 +96,20 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
         return parsed;
     }
 
+    bool onlyInputsFollow = false;
     for (int i = 1; i < arguments.size(); ++i)
     {
         const auto& arg = arguments[i];
+        if (onlyInputsFollow || arg == "-")
+        {
+            o.inputs.add(arg);
+            continue;
+        }
+        if (arg == "--")
+        {
+            onlyInputsFollow = true;
+            continue;
+        }
         const auto value = [&]() -> std::optional<juce::String>
         {
             if (i + 1 >= arguments.size())
@@ -107,6 +128,8 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
             o.noTrim = true;
         else if (arg == "--bypass")
             o.bypass = true;
+        else if (arg == "--float" && o.command != Command::analyse)
+            o.floatOutput = true;
         else if (arg == "--json" && o.command == Command::analyse)
             o.json = true;
         else if (arg == "-o" && o.command == Command::render)
@@ -114,7 +137,7 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
             const auto v = value();
             if (!v || v->isEmpty())
                 return {o, "-o needs a file name"};
-            o.out = juce::File::getCurrentWorkingDirectory().getChildFile(*v);
+            o.out = *v;
         }
         else if (arg == "--out-dir" && o.command == Command::exportClips)
         {
@@ -159,7 +182,7 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
 
     if (o.inputs.isEmpty())
         return {o, "no input files"};
-    if (o.command == Command::render && o.out == juce::File())
+    if (o.command == Command::render && o.out.isEmpty())
         return {o, "render needs -o OUT.wav"};
     if (o.command == Command::exportClips && o.outDir == juce::File())
         return {o, "export needs --out-dir DIR"};

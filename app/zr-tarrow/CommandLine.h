@@ -20,12 +20,13 @@ struct Options
 {
     Command command = Command::help;
     juce::StringArray inputs;
-    juce::File out;    // render
+    juce::String out;  // render: a path as given, or "-" for standard output
     juce::File outDir; // export
     bool json = false; // analyse
     bool quiet = false;
     bool noTrim = false;
     bool bypass = false;
+    bool floatOutput = false; // 32-bit float files instead of 24-bit integer ones
     std::optional<float> thresholdDb, preRollMs, tailMs, minSilenceMs, fadeMs;
     std::optional<bool> allSilences;
 };

@@ -13,5 +13,7 @@ int runAnalyse(const Options& options);
 
 // "zr-tarrow: " and the message, on standard error.
 void reportError(const juce::String& message);
+// "zr-tarrow: warning: " and the message, on standard error.
+void reportWarning(const juce::String& message);
 
 } // namespace zrtarrow

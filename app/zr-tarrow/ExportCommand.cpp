@@ -1,10 +1,34 @@
 // One trimmed export per clip, through the plug-in's own export.
 #include "Commands.h"
+#include "FileIdentity.h"
+#include "Interruption.h"
 #include "Summary.h"
 #include "Track.h"
 
+#include "processor/TrimmedExport.h"
+
 namespace zrtarrow
 {
+
+namespace
+{
+
+// Why the exports must not be written, or empty: a file the export would replace is one of the
+// inputs, or something other than a file.
+juce::String checkTargets(const Track& track, const Options& options)
+{
+    for (const auto& clip : track.getClips())
+    {
+        const auto target = options.outDir.getChildFile(vorn::exportFileName(clip.name));
+        if (isOneOf(target, options.inputs))
+            return "the export '" + target.getFullPathName() + "' would replace one of the inputs";
+        if (target.exists() && !target.existsAsFile())
+            return "the export '" + target.getFullPathName() + "' is not a file";
+    }
+    return {};
+}
+
+} // namespace
 
 int runExport(const Options& options)
 {
@@ -17,24 +41,36 @@ int runExport(const Options& options)
     auto track = Track::openAnalysed(options, progress);
     if (track == nullptr)
         return 1;
+    if (const auto refused = checkTargets(*track, options); refused.isNotEmpty())
+    {
+        reportError(refused);
+        return 1;
+    }
 
     // The editor exports the clip it shows: show each clip in turn, as a user selecting it.
+    const auto format =
+        options.floatOutput ? vorn::SampleFormat::float32 : vorn::SampleFormat::int24;
     int failures = 0;
     for (const auto& clip : track->getClips())
     {
+        if (interruptingSignal() != 0)
+            return 1;
         track->getInstance().setSelection({clip.region});
-        const auto result = track->getProcessor().exportCurrentTo(options.outDir);
+        const auto result = track->getProcessor().exportCurrentTo(options.outDir, format);
+        if (interruptingSignal() != 0)
+            return 1;
         if (result.error.isNotEmpty())
         {
             reportError(clip.name + ": " + result.error);
             ++failures;
+            continue;
         }
-        else
-        {
-            std::printf("%s\n", result.files[0].toRawUTF8());
-        }
+        std::printf("%s\n", result.files[0].toRawUTF8());
+        if (result.clippedSamples > 0)
+            reportWarning(clip.name + ": " + juce::String(result.clippedSamples) +
+                          " samples beyond full scale were clipped; --float keeps them");
     }
-    printSummary(*track, options);
+    printSummary(*track, options, stdout);
     return failures == 0 ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 // ARA host would host it. See usage() for the commands.
 #include "CommandLine.h"
 #include "Commands.h"
+#include "Interruption.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,6 +14,11 @@ namespace zrtarrow
 void reportError(const juce::String& message)
 {
     std::fprintf(stderr, "zr-tarrow: %s\n", message.toRawUTF8());
+}
+
+void reportWarning(const juce::String& message)
+{
+    std::fprintf(stderr, "zr-tarrow: warning: %s\n", message.toRawUTF8());
 }
 
 } // namespace zrtarrow
@@ -30,18 +36,32 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const juce::ScopedJuceInitialiser_GUI framework;
-    switch (parsed.options.command)
+    if (parsed.options.command == zrtarrow::Command::help)
     {
-    case zrtarrow::Command::render:
-        return zrtarrow::runRender(parsed.options);
-    case zrtarrow::Command::exportClips:
-        return zrtarrow::runExport(parsed.options);
-    case zrtarrow::Command::analyse:
-        return zrtarrow::runAnalyse(parsed.options);
-    case zrtarrow::Command::help:
-        break;
+        std::printf("%s", zrtarrow::usage().toRawUTF8());
+        return 0;
     }
-    std::printf("%s", zrtarrow::usage().toRawUTF8());
-    return 0;
+
+    zrtarrow::catchInterruptions();
+    int exitCode = 1;
+    {
+        const juce::ScopedJuceInitialiser_GUI framework;
+        switch (parsed.options.command)
+        {
+        case zrtarrow::Command::render:
+            exitCode = zrtarrow::runRender(parsed.options);
+            break;
+        case zrtarrow::Command::exportClips:
+            exitCode = zrtarrow::runExport(parsed.options);
+            break;
+        case zrtarrow::Command::analyse:
+            exitCode = zrtarrow::runAnalyse(parsed.options);
+            break;
+        case zrtarrow::Command::help:
+            break;
+        }
+    }
+    // Everything half written is gone by now.
+    zrtarrow::endIfInterrupted();
+    return exitCode;
 }

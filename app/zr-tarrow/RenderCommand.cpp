@@ -1,9 +1,13 @@
 // The track played offline through the plug-in, as one WAV file.
 #include "Commands.h"
+#include "Interruption.h"
+#include "OutputFile.h"
 #include "Summary.h"
 #include "Track.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "processor/WavWriter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace zrtarrow
 {
@@ -34,22 +38,71 @@ private:
     double sampleRate;
 };
 
-juce::String checkOutput(const Options& options)
+// Every channel of the widest clip: mono and stereo as such, more as discrete channels.
+juce::AudioChannelSet channelSetFor(int channels)
 {
-    for (const auto& input : options.inputs)
-        if (juce::File::getCurrentWorkingDirectory().getChildFile(input) == options.out)
-            return "the output '" + options.out.getFileName() + "' is one of the inputs";
-    const auto folder = options.out.getParentDirectory();
-    if (!folder.isDirectory() || !folder.hasWriteAccess())
-        return "cannot write to the folder '" + folder.getFullPathName() + "'";
-    return {};
+    if (channels == 1)
+        return juce::AudioChannelSet::mono();
+    if (channels == 2)
+        return juce::AudioChannelSet::stereo();
+    return juce::AudioChannelSet::discreteChannels(channels);
+}
+
+// Plays the track through the processor into the writer, block by block. The reason when it
+// could not, or empty.
+juce::String renderTrack(Track& track, vorn::WavWriter& writer, const OutputFile& output,
+                         Progress& progress)
+{
+    auto& processor = track.getProcessor();
+    const auto channels = track.getNumOutputChannels();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(channelSetFor(channels));
+    layout.outputBuses.add(channelSetFor(channels));
+    if (!processor.setBusesLayout(layout))
+        return "the plug-in cannot play " + juce::String(channels) + " channels";
+    OfflinePlayhead playhead(track.getSampleRate());
+    processor.setPlayHead(&playhead);
+    processor.setNonRealtime(true);
+    processor.prepareToPlay(track.getSampleRate(), blockSize);
+    const auto incompleteBefore = processor.getIncompleteOfflineBlocks();
+
+    juce::String failure;
+    juce::AudioBuffer<float> block(channels, blockSize);
+    juce::MidiBuffer midi;
+    const auto length = track.getLength();
+    for (juce::int64 pos = 0; pos < length && failure.isEmpty(); pos += blockSize)
+    {
+        if (interruptingSignal() != 0)
+        {
+            failure = "interrupted";
+            break;
+        }
+        const auto n = static_cast<int>(juce::jmin<juce::int64>(blockSize, length - pos));
+        block.setSize(channels, n, false, false, true);
+        block.clear();
+        playhead.position = pos;
+        processor.processBlock(block, midi);
+        if (processor.getIncompleteOfflineBlocks() != incompleteBefore)
+            failure = "could not read every sample of the recordings";
+        else if (!writer.write(block.getArrayOfReadPointers(), n))
+            failure = output.getFailure();
+        if ((pos / blockSize) % 64 == 0)
+            progress.show("rendering " + juce::String(100 * pos / length) + "%");
+    }
+    processor.releaseResources();
+    processor.setPlayHead(nullptr);
+    progress.done();
+    return failure;
 }
 
 } // namespace
 
 int runRender(const Options& options)
 {
-    if (const auto refused = checkOutput(options); refused.isNotEmpty())
+    // The output is opened first, so a refused or unwritable one is known before any work.
+    juce::String refused;
+    auto output = OutputFile::open(options.out, options.inputs, refused);
+    if (output == nullptr)
     {
         reportError(refused);
         return 1;
@@ -59,61 +112,28 @@ int runRender(const Options& options)
     if (track == nullptr)
         return 1;
 
-    auto& processor = track->getProcessor();
-    const auto channels = track->getNumOutputChannels();
-    const auto set =
-        channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
-    processor.setBusesLayout(layout);
-    OfflinePlayhead playhead(track->getSampleRate());
-    processor.setPlayHead(&playhead);
-    processor.setNonRealtime(true);
-    processor.prepareToPlay(track->getSampleRate(), blockSize);
-
-    // Written beside the target and moved over it only when complete.
-    juce::TemporaryFile temporary(options.out);
-    bool written = false;
+    vorn::WavWriter writer(
+        output->getStream(), track->getSampleRate(), track->getNumOutputChannels(),
+        options.floatOutput ? vorn::SampleFormat::float32 : vorn::SampleFormat::int24,
+        track->getLength());
+    auto failure = writer.writeHeader() ? renderTrack(*track, writer, *output, progress)
+                                        : output->getFailure();
+    if (failure.isEmpty() && (!writer.finish() || !output->commit(writer.getFileSize())))
+        failure = output->getFailure();
+    if (failure.isNotEmpty())
     {
-        auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile());
-        std::unique_ptr<juce::AudioFormatWriter> writer;
-        if (stream->openedOk())
-            writer.reset(juce::WavAudioFormat().createWriterFor(
-                stream.get(), track->getSampleRate(),
-                juce::AudioChannelSet::canonicalChannelSet(channels), 24, {}, 0));
-        if (writer != nullptr)
-        {
-            stream.release();
-            juce::AudioBuffer<float> block(channels, blockSize);
-            juce::MidiBuffer midi;
-            written = true;
-            const auto length = track->getLength();
-            for (juce::int64 pos = 0; pos < length && written; pos += blockSize)
-            {
-                const auto n = static_cast<int>(juce::jmin<juce::int64>(blockSize, length - pos));
-                block.setSize(channels, n, false, false, true);
-                block.clear();
-                playhead.position = pos;
-                processor.processBlock(block, midi);
-                written = writer->writeFromAudioSampleBuffer(block, 0, n);
-                if ((pos / blockSize) % 64 == 0)
-                    progress.show("rendering " + juce::String(100 * pos / length) + "%");
-            }
-        }
-    }
-    processor.releaseResources();
-    processor.setPlayHead(nullptr);
-    progress.done();
-
-    if (!written || !temporary.overwriteTargetFileWithTemporary())
-    {
-        reportError("could not write '" + options.out.getFullPathName() + "'");
+        if (interruptingSignal() == 0)
+            reportError("could not write " + output->describe() + ": " + failure +
+                        (output->isStandardOutput() ? "" : "; nothing was replaced"));
         return 1;
     }
-    printSummary(*track, options);
+
+    if (writer.getClippedSamples() > 0)
+        reportWarning(juce::String(writer.getClippedSamples()) +
+                      " samples beyond full scale were clipped; --float keeps them");
+    printSummary(*track, options, output->isStandardOutput() ? stderr : stdout);
     if (!options.quiet)
-        std::fprintf(stderr, "wrote %s\n", options.out.getFullPathName().toRawUTF8());
+        std::fprintf(stderr, "wrote %s\n", output->describe().toRawUTF8());
     return 0;
 }
 

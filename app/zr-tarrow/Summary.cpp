@@ -5,7 +5,7 @@
 namespace zrtarrow
 {
 
-void printSummary(const Track& track, const Options& options)
+void printSummary(const Track& track, const Options& options, std::FILE* destination)
 {
     for (const auto& clip : track.getClips())
     {
@@ -14,10 +14,11 @@ void printSummary(const Track& track, const Options& options)
         const auto total = static_cast<double>(clip.numSamples) / track.getSampleRate();
         const bool untrimmed = options.noTrim || options.bypass;
         const auto kept = untrimmed ? total : track.keptSeconds(clip);
-        std::printf("%s: %d segment%s, kept %.2f s of %.2f s%s\n", clip.name.toRawUTF8(), count,
-                    count == 1 ? "" : "s", kept, total, untrimmed ? " (untrimmed)" : "");
+        std::fprintf(destination, "%s: %d segment%s, kept %.2f s of %.2f s%s\n",
+                     clip.name.toRawUTF8(), count, count == 1 ? "" : "s", kept, total,
+                     untrimmed ? " (untrimmed)" : "");
     }
-    std::fflush(stdout);
+    std::fflush(destination);
 }
 
 } // namespace zrtarrow

@@ -47,7 +47,7 @@ public:
     const std::vector<Clip>& getClips() const { return clips; }
     double getSampleRate() const { return sampleRate; }
     juce::int64 getLength() const { return length; }
-    // Stereo when any clip has more than one channel.
+    // As many as the clip with the most.
     int getNumOutputChannels() const;
 
     VornProcessor& getProcessor() { return *processor; }

@@ -5,12 +5,19 @@
 installs the build into a temporary prefix and runs the binary from there.
 """
 import array
+import hashlib
 import json
 import math
 import os
+import random
+import signal
+import stat
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 import wave
 
@@ -56,6 +63,101 @@ def read_wav24(path):
 def contents(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def wav_bytes(channels, bits, data, tag=1, rate=RATE, claimed=None):
+    """A WAV file's bytes around raw sample data; claimed: the data size the header states."""
+    align = channels * bits // 8
+    size = len(data) if claimed is None else claimed
+    fmt = struct.pack("<HHIIHH", tag, channels, rate, rate * align & 0xFFFFFFFF, align & 0xFFFF, bits)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", size)
+    return b"RIFF" + struct.pack("<I", min(len(body) + size, 0xFFFFFFFF)) + body + data
+
+
+def write_ints(path, channels, bits):
+    """channels: one list of integer samples per channel, written as 16- or 24-bit PCM."""
+    width = bits // 8
+    frames = []
+    for frame in zip(*channels):
+        for v in frame:
+            frames.append(v.to_bytes(width, "little", signed=True))
+    with open(path, "wb") as f:
+        f.write(wav_bytes(len(channels), bits, b"".join(frames)))
+
+
+def write_floats(path, channels):
+    data = array.array("f", [v for frame in zip(*channels) for v in frame]).tobytes()
+    with open(path, "wb") as f:
+        f.write(wav_bytes(len(channels), 32, data, tag=3))
+
+
+def read_any(path):
+    """Any WAV the tool writes, checked for consistent sizes: (samples per channel, rate, bits,
+    float?). Integer samples come as integers, in the file's own scale."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    assert raw[:4] == b"RIFF" and raw[8:12] == b"WAVE", "not a WAV file"
+    assert struct.unpack("<I", raw[4:8])[0] == len(raw) - 8, "RIFF size is not the file's"
+    pos, fmt, data = 12, None, None
+    while pos + 8 <= len(raw):
+        chunk, size = raw[pos:pos + 4], struct.unpack("<I", raw[pos + 4:pos + 8])[0]
+        body = raw[pos + 8:pos + 8 + size]
+        if chunk == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", body[:16])
+            if fmt[0] == 0xFFFE:
+                fmt = (struct.unpack("<H", body[24:26])[0],) + fmt[1:]
+        elif chunk == b"data":
+            assert len(body) == size, "data size is not what the file holds"
+            data = body
+        pos += 8 + size + (size & 1)
+    tag, channels, rate, _, _, bits = fmt
+    if tag == 3:
+        values = array.array("f", data)
+    elif bits == 16:
+        values = array.array("h", data)
+    else:
+        padded = bytearray(len(data) // 3 * 4)
+        for k in range(3):
+            padded[k + 1::4] = data[k::3]
+        values = [v >> 8 for v in array.array("i", padded)]
+    return [list(values[c::channels]) for c in range(channels)], rate, bits, tag == 3
+
+
+def digest(path):
+    """What a path is afterwards: its kind, and for a file its contents."""
+    if os.path.islink(path):
+        return "link to " + os.readlink(path)
+    if not os.path.exists(path):
+        return None
+    mode = os.stat(path).st_mode
+    if stat.S_ISFIFO(mode):
+        return "fifo"
+    if stat.S_ISCHR(mode):
+        return "device"
+    if stat.S_ISDIR(mode):
+        return "folder: " + ",".join(sorted(os.listdir(path)))
+    return hashlib.sha1(contents(path)).hexdigest()
+
+
+def full_scale(count, bits, seed):
+    """Seeded samples over the whole range, both extremes included."""
+    top = 1 << (bits - 1)
+    rng = random.Random(seed)
+    return [top - 1, -top, top // 2 + 1] + [rng.randrange(-top, top) for _ in range(count - 3)]
+
+
+def is_root():
+    return hasattr(os, "geteuid") and os.geteuid() == 0
+
+
+def mount_tmpfs(test, folder, options):
+    """A small tmpfs on folder, unmounted after the test; skips the test where none can be made."""
+    os.makedirs(folder, exist_ok=True)
+    result = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        test.skipTest("cannot mount a tmpfs here: " + result.stderr.strip())
+    test.addCleanup(subprocess.run, ["umount", folder])
 
 
 def gate(samples, segments, fade):
@@ -248,6 +350,222 @@ class ZrTarrow(unittest.TestCase):
             self.assertIn(message, result.stderr, out)
         self.assertEqual(contents(self.path(name)), before)
         self.assertEqual(sorted(os.listdir(self.dir)), [name])
+
+    def state(self):
+        """Every path in the test's folder, and what it is."""
+        found = {}
+        for root, folders, files in os.walk(self.dir):
+            for name in folders + files:
+                path = os.path.join(root, name)
+                found[os.path.relpath(path, self.dir)] = digest(path)
+        return found
+
+    def test_integer_recordings_come_back_bit_for_bit_and_float_peaks_are_kept_on_request(self):
+        for bits in (16, 24):
+            source = [full_scale(9600, bits, bits), full_scale(9600, bits, bits + 1)]
+            write_ints(self.path("in.wav"), source, bits)
+            for flag in ("--bypass", "--no-trim"):
+                result = self.run_tool("render", flag, "-o", "out.wav", "in.wav")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                audio, _, out_bits, _ = read_any(self.path("out.wav"))
+                scale = 1 << (24 - bits)
+                self.assertEqual(out_bits, 24)
+                self.assertEqual(audio, [[v * scale for v in c] for c in source], (bits, flag))
+                self.assertNotIn("clipped", result.stderr)
+
+        loud = [[1.5 * math.sin(i / 7.0) for i in range(4800)]]
+        write_floats(self.path("loud.wav"), loud)
+        result = self.run_tool("render", "--bypass", "-o", "clipped.wav", "loud.wav")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("samples beyond full scale were clipped; --float keeps them", result.stderr)
+        self.assertEqual(max(read_any(self.path("clipped.wav"))[0][0]), (1 << 23) - 1)
+        for command in (["render", "--float", "-o", "float.wav"],
+                        ["export", "--float", "--mode", "ends", "--out-dir", "floats"]):
+            result = self.run_tool(*command, "--bypass", "loud.wav")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertNotIn("clipped", result.stderr)
+        audio, _, bits, is_float = read_any(self.path("float.wav"))
+        self.assertEqual((bits, is_float), (32, True))
+        self.assertEqual(audio[0], list(array.array("f", loud[0])))
+        self.assertEqual(read_any(self.path("floats/loud vorn.wav"))[2:], (32, True))
+
+    def test_every_channel_comes_out_in_render_and_export(self):
+        for channels in (3, 6, 7, 8):
+            source = [[round(3000 * math.sin((i + 1) * (c + 1) / 50.0)) for i in range(9600)]
+                      for c in range(channels)]
+            write_ints(self.path("wide.wav"), source, 16)
+            result = self.run_tool("render", "--no-trim", "-o", "out.wav", "wide.wav")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            audio = read_any(self.path("out.wav"))[0]
+            self.assertEqual(audio, [[v * 256 for v in c] for c in source], channels)
+            result = self.run_tool("export", "--threshold", "-70", "--out-dir", "out", "wide.wav")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(len(read_any(self.path("out/wide vorn.wav"))[0]), channels)
+
+    def test_outputs_are_never_what_is_not_the_tools_own(self):
+        name = self.speech()
+        os.makedirs(self.path("real"))
+        os.symlink("real", self.path("alias"))
+        os.rename(self.path(name), self.path("real/take.wav"))
+        os.symlink("real/take.wav", self.path("take-link.wav"))
+        os.link(self.path("real/take.wav"), self.path("take-hard.wav"))
+        os.makedirs(self.path("empty"))
+        self.speech("other.wav")
+        os.symlink("other.wav", self.path("other-link.wav"))
+        os.makedirs(self.path("exports"))
+        self.speech("exports/b vorn.wav")
+        self.speech("b.wav")
+        cases = [
+            # (arguments, exit code, message, paths expected to change)
+            (["render", "-o", "take-link.wav", "real/take.wav"], 1, "is one of the inputs", []),
+            (["render", "-o", "real/take.wav", "alias/take.wav"], 1, "is one of the inputs", []),
+            (["render", "-o", "take-hard.wav", "real/take.wav"], 1, "is one of the inputs", []),
+            (["render", "-o", "empty", "real/take.wav"], 1, "is a folder", []),
+            (["render", "-o", "other-link.wav", "real/take.wav"], 0, "", ["other.wav"]),
+            (["render", "-o", "/dev/null", "real/take.wav"], 0, "", []),
+            (["export", "--out-dir", "exports", "b.wav", "exports/b vorn.wav"], 1,
+             "would replace one of the inputs", []),
+        ]
+        for args, code, message, changed in cases:
+            before = self.state()
+            result = self.run_tool(*args)
+            self.assertEqual(result.returncode, code, (args, result.stderr))
+            self.assertIn(message, result.stderr, args)
+            after = self.state()
+            self.assertEqual({k for k in before if before[k] != after.get(k)} | (after.keys() - before.keys()),
+                             set(changed), args)
+            self.assertEqual(digest("/dev/null"), "device")
+        self.assertEqual(read_any(self.path("other.wav"))[1], RATE)
+
+    def test_streams_get_the_whole_file_in_one_pass(self):
+        name = self.speech()
+        self.assertEqual(self.run_tool("render", "-o", "file.wav", name).returncode, 0)
+        expected = contents(self.path("file.wav"))
+
+        result = subprocess.run([self.binary, "render", "-o", "-", name], cwd=self.dir,
+                                env=self.env, capture_output=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, expected)
+        self.assertIn(b"take: ", result.stderr, "the summary stays out of the audio")
+
+        os.mkfifo(self.path("pipe"))
+        received = []
+        reader = threading.Thread(target=lambda: received.append(contents(self.path("pipe"))))
+        reader.start()
+        result = self.run_tool("render", "-o", "pipe", name)
+        reader.join(60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(received, [expected])
+        self.assertEqual(digest(self.path("pipe")), "fifo")
+
+    def test_exports_of_clips_with_the_same_name_each_get_their_own_file(self):
+        os.makedirs(self.path("a"))
+        os.makedirs(self.path("b"))
+        self.speech("a/take.wav")
+        write_wav(self.path("b/take.wav"), [bursts([(0.3, 0), (0.5, 0.4), (0.2, 0)])])
+        result = self.run_tool("export", "--out-dir", "out", "a/take.wav", "b/take.wav")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(os.listdir(self.path("out"))), ["take 2 vorn.wav", "take vorn.wav"])
+        for written in ("take vorn.wav", "take 2 vorn.wav"):
+            self.assertIn(self.path("out/" + written), result.stdout)
+        self.assertEqual(len(read_any(self.path("out/take 2 vorn.wav"))[0][0]), RATE)
+
+    def test_headers_that_lie_are_not_trusted(self):
+        data = struct.pack("<4800h", *([1000, -1000] * 2400))
+        fixtures = {
+            "huge.wav": wav_bytes(1, 16, data, claimed=0xFFFFFF00),
+            "cut.wav": wav_bytes(1, 16, data + b"\x10", claimed=len(data) * 3),
+            "many.wav": wav_bytes(65535, 16, data, rate=8000),
+        }
+        for fixture, raw in fixtures.items():
+            with open(self.path(fixture), "wb") as f:
+                f.write(raw)
+        for fixture in ("huge.wav", "cut.wav"):
+            result = self.run_tool("render", "--no-trim", "-o", "out.wav", fixture)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stderr.count("ends before its header says"), 1, result.stderr)
+            self.assertEqual(read_any(self.path("out.wav"))[0][0], [v * 256 for v in [1000, -1000] * 2400])
+        result = self.run_tool("analyse", "many.wav")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("has 65535 channels; at most 8", result.stderr)
+
+    def test_small_things_a_user_meets(self):
+        self.speech("-x.wav")
+        os.makedirs(self.path("folder.wav"))
+        odd = os.fsencode(self.dir) + b"/caf\xe9.wav"
+        write_wav(os.fsdecode(odd), [bursts([(0.3, 0), (0.5, 0.4), (0.2, 0)])])
+
+        result = self.run_tool("analyse", "--json", "--", "-x.wav")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("\r", result.stdout)
+        self.assertEqual(json.loads(result.stdout)[0]["name"], "-x")
+
+        result = self.run_tool("analyse", "folder.wav")
+        self.assertIn("is a folder", result.stderr)
+
+        result = subprocess.run([self.binary, "export", "--out-dir", "out", b"caf\xe9.wav"],
+                                cwd=self.dir, env=self.env, capture_output=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.listdir(os.fsencode(self.path("out"))), ["caf\ufffd vorn.wav".encode()])
+
+    def test_a_read_only_folder_is_refused_before_any_work(self):
+        if is_root():
+            mount_tmpfs(self, self.path("locked"), "ro,size=64k")
+        else:
+            os.makedirs(self.path("locked"), mode=0o555)
+        # The input is missing too: the output is looked at first.
+        result = self.run_tool("render", "-o", "locked/out.wav", "missing.wav")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("cannot write to the folder", result.stderr)
+
+    def test_a_full_disk_leaves_the_earlier_file(self):
+        if not is_root():
+            self.skipTest("needs root to mount a small tmpfs as a full disk")
+        name = self.speech()
+        self.assertEqual(self.run_tool("render", "-o", "sized.wav", name).returncode, 0)
+        # Room for two small files and all but the last page of the new one: the disk fills
+        # in the very last write.
+        page = 4096
+        pages = 2 + (os.path.getsize(self.path("sized.wav")) + page - 1) // page - 1
+        disk = self.path("disk")
+        mount_tmpfs(self, disk, "size=%d" % (pages * page))
+        earlier = b"an earlier render"
+        for path in ("disk/out.wav", "disk/take vorn.wav"):
+            with open(self.path(path), "wb") as f:
+                f.write(earlier)
+        for command in (["render", "-o", "disk/out.wav"], ["export", "--out-dir", "disk"]):
+            result = self.run_tool(*command, name)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            self.assertIn("no space left on device" if command[0] == "render" else "Could not write",
+                          result.stderr)
+            self.assertEqual(sorted(os.listdir(disk)), ["out.wav", "take vorn.wav"])
+            for path in ("disk/out.wav", "disk/take vorn.wav"):
+                self.assertEqual(contents(self.path(path)), earlier)
+
+    def test_an_interrupted_render_leaves_the_earlier_file_and_no_partial_one(self):
+        # Two minutes of stereo noise, made quickly: long enough to be caught mid-render.
+        rng = random.Random(8)
+        second = bytes(rng.randrange(256) for _ in range(RATE * 4))
+        with open(self.path("long.wav"), "wb") as f:
+            f.write(wav_bytes(2, 16, second * 120))
+        with open(self.path("out.wav"), "wb") as f:
+            f.write(b"an earlier render")
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            process = subprocess.Popen([self.binary, "render", "--threshold", "-70", "-o", "out.wav",
+                                        "long.wav"], cwd=self.dir, env=self.env,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            deadline = time.time() + 120
+            while time.time() < deadline and process.poll() is None:
+                partial = [n for n in os.listdir(self.dir) if "_temp" in n]
+                if partial and os.path.getsize(self.path(partial[0])) > 4 << 20:
+                    break
+                time.sleep(0.02)
+            self.assertIsNone(process.poll(), "the render ended before it could be interrupted")
+            process.send_signal(sig)
+            process.communicate(timeout=60)
+            self.assertEqual(process.returncode, -sig)
+            self.assertEqual(sorted(os.listdir(self.dir)), ["long.wav", "out.wav"], sig)
+            self.assertEqual(contents(self.path("out.wav")), b"an earlier render")
 
     def test_help_lists_the_commands_and_refusals(self):
         result = self.run_tool("--help")

@@ -171,4 +171,50 @@ TEST_F(Export, ExportingAgainReplacesTheFileButAFailedExportLeavesItAlone)
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 1);
 }
 
+// Away from the fades an export holds the clip's own samples: every channel, and 24-bit
+// integers exactly, the largest ones included; a float export keeps what is beyond full scale.
+TEST_F(Export, KeepsEveryChannelAndEverySampleAsItWas)
+{
+    struct Row
+    {
+        int channels;
+        vorn::SampleFormat format;
+        unsigned bits;
+    };
+    for (const auto row :
+         {Row{1, vorn::SampleFormat::int24, 24}, Row{7, vorn::SampleFormat::int24, 24},
+          Row{8, vorn::SampleFormat::int24, 24}, Row{3, vorn::SampleFormat::float32, 32}})
+    {
+        SCOPED_TRACE(row.channels);
+        const auto value = [&](int c, long long i)
+        {
+            if (row.format == vorn::SampleFormat::float32)
+                return 1.5f - 0.25f * static_cast<float>(c) - 0.001f * static_cast<float>(i % 7);
+            return static_cast<float>(8388607 - c - 1000 * (i % 5)) / 8388608.0f;
+        };
+        auto in = clip(0, 20000, 0.0f, row.channels);
+        in.format = row.format;
+        in.read = [&](float* const* dest, long long from, int count)
+        {
+            for (int c = 0; c < row.channels; ++c)
+                for (int i = 0; i < count; ++i)
+                    dest[c][i] = value(c, from + i);
+            return true;
+        };
+        const auto result = vorn::exportVorns(in);
+        ASSERT_EQ(result.error, "");
+        EXPECT_EQ(result.clippedSamples, 0);
+
+        const auto reader = openWritten(result.files[0]);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->numChannels, static_cast<unsigned>(row.channels));
+        EXPECT_EQ(reader->bitsPerSample, row.bits);
+        juce::AudioBuffer<float> written(row.channels, 20000);
+        ASSERT_TRUE(reader->read(&written, 0, 20000, 0, true, true));
+        for (int c = 0; c < row.channels; ++c)
+            for (int i = 100; i < 19900; ++i)
+                ASSERT_EQ(written.getSample(c, i), value(c, i)) << c << " " << i;
+    }
+}
+
 } // namespace

@@ -19,7 +19,8 @@ juce::AudioProcessor::BusesLayout layout(const AudioChannelSet& in, const AudioC
     return l;
 }
 
-TEST(Processor, AcceptsOnlyMatchingMonoOrStereo)
+// As many channels as a clip may have, so that a bounce of a wider clip keeps them all.
+TEST(Processor, AcceptsMatchingLayoutsOfOneToEightChannels)
 {
     struct Row
     {
@@ -36,9 +37,15 @@ TEST(Processor, AcceptsOnlyMatchingMonoOrStereo)
         {layout(AudioChannelSet::stereo(), AudioChannelSet::stereo()), true, "stereo to stereo"},
         {layout(AudioChannelSet::mono(), AudioChannelSet::stereo()), false, "mono to stereo"},
         {layout(AudioChannelSet::stereo(), AudioChannelSet::mono()), false, "stereo to mono"},
-        {layout(AudioChannelSet::createLCR(), AudioChannelSet::createLCR()), false,
+        {layout(AudioChannelSet::createLCR(), AudioChannelSet::createLCR()), true,
          "three channels"},
-        {layout(AudioChannelSet::quadraphonic(), AudioChannelSet::quadraphonic()), false, "four"},
+        {layout(AudioChannelSet::quadraphonic(), AudioChannelSet::quadraphonic()), true, "four"},
+        {layout(AudioChannelSet::discreteChannels(8), AudioChannelSet::discreteChannels(8)), true,
+         "eight"},
+        {layout(AudioChannelSet::discreteChannels(9), AudioChannelSet::discreteChannels(9)), false,
+         "nine"},
+        {layout(AudioChannelSet::stereo(), AudioChannelSet::quadraphonic()), false,
+         "stereo to four"},
         {layout(AudioChannelSet::disabled(), AudioChannelSet::disabled()), false, "disabled"},
         {noBuses, false, "no buses"},
         {outputOnly, false, "no input bus"},

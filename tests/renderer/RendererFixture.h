@@ -42,17 +42,20 @@ protected:
         DocumentFixture::TearDown();
     }
 
-    // A fresh instance on a mono or stereo track; prepared by the transport in start().
+    // A fresh instance on a track of that many channels; prepared by the transport in start().
     void bind(int trackChannels = 2, int transportBlockSize = blockSize)
     {
         unbind();
         processor = std::make_unique<VornProcessor>();
-        if (trackChannels == 1)
+        if (trackChannels != 2)
         {
-            juce::AudioProcessor::BusesLayout mono;
-            mono.inputBuses.add(juce::AudioChannelSet::mono());
-            mono.outputBuses.add(juce::AudioChannelSet::mono());
-            ASSERT_TRUE(processor->setBusesLayout(mono));
+            const auto set = trackChannels == 1
+                                 ? juce::AudioChannelSet::mono()
+                                 : juce::AudioChannelSet::discreteChannels(trackChannels);
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add(set);
+            layout.outputBuses.add(set);
+            ASSERT_TRUE(processor->setBusesLayout(layout));
         }
         instance = document->bind(*processor, {});
         ASSERT_NE(instance, nullptr);

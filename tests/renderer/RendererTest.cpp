@@ -2,6 +2,7 @@
 #include "tests/renderer/RendererFixture.h"
 
 #include <mutex>
+#include <random>
 
 namespace
 {
@@ -103,6 +104,7 @@ TEST_F(Renderer, PlaysOnlySourcesAtThePlaybackRateWithUpToEightChannels)
 }
 
 // Read through the host (nothing analysed): the channels of a clip meet the track's channels.
+// A wider track keeps every channel of a wider clip and leaves the rest silent.
 TEST_F(Renderer, MonoClipsFillEveryTrackChannelAndExtraClipChannelsAreLeftOut)
 {
     struct Row
@@ -110,7 +112,8 @@ TEST_F(Renderer, MonoClipsFillEveryTrackChannelAndExtraClipChannelsAreLeftOut)
         int clipChannels;
         int trackChannels;
     };
-    for (const auto row : {Row{1, 2}, Row{2, 1}, Row{3, 2}, Row{2, 2}})
+    for (const auto row :
+         {Row{1, 2}, Row{2, 1}, Row{3, 2}, Row{2, 2}, Row{1, 6}, Row{2, 4}, Row{8, 8}})
     {
         SCOPED_TRACE(::testing::Message() << row.clipChannels << " on " << row.trackChannels);
         bind(row.trackChannels);
@@ -126,9 +129,12 @@ TEST_F(Renderer, MonoClipsFillEveryTrackChannelAndExtraClipChannelsAreLeftOut)
         EXPECT_TRUE(block.ok);
         EXPECT_EQ(block.audio.getNumChannels(), row.trackChannels);
         expectTrack(block.audio, 1000,
-                    [&](int c, juce::int64 t) {
-                        return sampleAt(
-                            channels[static_cast<size_t>(std::min(c, row.clipChannels - 1))], t);
+                    [&](int c, juce::int64 t)
+                    {
+                        if (row.clipChannels == 1)
+                            return sampleAt(channels[0], t);
+                        return c < row.clipChannels ? sampleAt(channels[static_cast<size_t>(c)], t)
+                                                    : 0.0f;
                     });
     }
 }
@@ -448,6 +454,66 @@ TEST_F(Renderer, AnOfflineBounceIsTheSameInAnyBlockSizeAndIsTheGatedAudio)
         transport->setPlaying(true);
         expectTrack(transport->render(trackLength), 0, expected);
     }
+}
+
+// The host's audio, slow at moments a seeded draw picks: some reads take longer than any
+// read-ahead could wait for.
+class SometimesSlowAudio : public arahost::AudioProvider
+{
+public:
+    explicit SometimesSlowAudio(std::shared_ptr<arahost::AudioProvider> wrapped)
+        : inner(std::move(wrapped))
+    {
+    }
+    int getNumChannels() const override { return inner->getNumChannels(); }
+    double getSampleRate() const override { return inner->getSampleRate(); }
+    juce::int64 getNumSamples() const override { return inner->getNumSamples(); }
+    bool read(float* const* channels, juce::int64 position, int numSamples) override
+    {
+        bool slow = false;
+        {
+            const std::lock_guard<std::mutex> lock(drawLock);
+            slow = draw(random) < 0.2;
+        }
+        if (slow)
+            juce::Thread::sleep(250);
+        return inner->read(channels, position, numSamples);
+    }
+
+private:
+    const std::shared_ptr<arahost::AudioProvider> inner;
+    std::mutex drawLock;
+    std::mt19937 random{19};
+    std::uniform_real_distribution<double> draw{0.0, 1.0};
+};
+
+// Offline, through the host's reader (the clip is not held in memory), every sample arrives
+// however slow the host is, and a bounce that cannot read a clip says so.
+TEST_F(Renderer, AnOfflineBounceDeliversEverySampleOrReportsItIsIncomplete)
+{
+    constexpr int length = 480000;
+    constexpr int transportBlock = 16384;
+    const std::vector<std::vector<float>> channels{pattern(length, 3), pattern(length, 4)};
+
+    bind(2, transportBlock);
+    addClip(std::make_shared<SometimesSlowAudio>(memoryAudio(channels, rate)),
+            span(0.0, 0.0, length / rate));
+    start();
+    transport->setPlaying(true);
+    const auto track = transport->render(length);
+    expectTrack(track, 0,
+                [&](int c, juce::int64 t)
+                { return sampleAt(channels[static_cast<size_t>(c)], t); });
+    EXPECT_EQ(processor->getIncompleteOfflineBlocks(), 0);
+
+    bind(2, transportBlock);
+    auto failing = audioOf(channels);
+    failing->failFrom(length / 2);
+    addClip(failing, span(0.0, 0.0, length / rate));
+    start();
+    transport->setPlaying(true);
+    transport->render(length);
+    EXPECT_GT(processor->getIncompleteOfflineBlocks(), 0);
 }
 
 } // namespace

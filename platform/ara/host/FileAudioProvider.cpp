@@ -1,9 +1,46 @@
 #include "platform/ara/host/FileAudioProvider.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace arahost
 {
+
+namespace
+{
+
+// Where the sample data of a WAV or AIFF file starts, by walking its chunks; -1 for other
+// files or when there is no data chunk.
+juce::int64 dataStart(const juce::File& file)
+{
+    juce::FileInputStream in(file);
+    char id[4] = {};
+    if (!in.openedOk() || in.read(id, 4) != 4)
+        return -1;
+    const bool wav = std::memcmp(id, "RIFF", 4) == 0;
+    const bool aiff = std::memcmp(id, "FORM", 4) == 0;
+    if (!wav && !aiff)
+        return -1;
+    in.skipNextBytes(8); // size and form type
+    while (!in.isExhausted())
+    {
+        const auto chunkStart = in.getPosition();
+        if (in.read(id, 4) != 4)
+            return -1;
+        const juce::int64 size =
+            static_cast<juce::uint32>(wav ? in.readInt() : in.readIntBigEndian());
+        if (wav && std::memcmp(id, "data", 4) == 0)
+            return chunkStart + 8;
+        if (aiff && std::memcmp(id, "SSND", 4) == 0)
+            return chunkStart + 16 + static_cast<juce::uint32>(in.readIntBigEndian());
+        if (!in.setPosition(chunkStart + 8 + size + (size & 1)))
+            return -1;
+    }
+    return -1;
+}
+
+} // namespace
 
 std::unique_ptr<FileAudioProvider> FileAudioProvider::open(const juce::File& file)
 {
@@ -12,7 +49,27 @@ std::unique_ptr<FileAudioProvider> FileAudioProvider::open(const juce::File& fil
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
     if (reader == nullptr)
         return nullptr;
-    return std::unique_ptr<FileAudioProvider>(new FileAudioProvider(std::move(reader)));
+
+    // A header can claim more than the file holds; the framework would pad the rest with
+    // silence. Other tools play what is there, and so do we.
+    juce::String warning;
+    const auto bytesPerFrame =
+        static_cast<juce::int64>(reader->numChannels) * (reader->bitsPerSample / 8);
+    const auto start = dataStart(file);
+    if (start >= 0 && bytesPerFrame > 0)
+    {
+        const auto held = std::max<juce::int64>(0, (file.getSize() - start) / bytesPerFrame);
+        if (held < reader->lengthInSamples)
+        {
+            warning = "'" + file.getFileName() + "' ends before its header says: it holds " +
+                      juce::String(held) + " of the " + juce::String(reader->lengthInSamples) +
+                      " samples it claims; only those are used";
+            reader = std::make_unique<juce::AudioSubsectionReader>(reader.release(), 0, held, true);
+        }
+    }
+    std::unique_ptr<FileAudioProvider> provider(new FileAudioProvider(std::move(reader)));
+    provider->warning = warning;
+    return provider;
 }
 
 FileAudioProvider::FileAudioProvider(std::unique_ptr<juce::AudioFormatReader> r)
@@ -22,7 +79,10 @@ FileAudioProvider::FileAudioProvider(std::unique_ptr<juce::AudioFormatReader> r)
 
 int FileAudioProvider::getNumChannels() const
 {
-    return static_cast<int>(reader->numChannels);
+    // WAV and AIFF headers hold the count in 16 bits, which the framework reads as signed: a
+    // header saying 65535 must not come out as -1.
+    const auto channels = reader->numChannels;
+    return static_cast<int>(channels > 0xffff ? channels & 0xffff : channels);
 }
 
 double FileAudioProvider::getSampleRate() const

@@ -14,8 +14,12 @@ namespace arahost
 class FileAudioProvider : public AudioProvider
 {
 public:
-    // Null when the file cannot be opened as audio.
+    // Null when the file cannot be opened as audio. A WAV or AIFF file whose header claims more
+    // samples than the file holds plays the samples it holds, and says so in getWarning().
     static std::unique_ptr<FileAudioProvider> open(const juce::File& file);
+
+    // Empty, or what the user should know about the file.
+    juce::String getWarning() const { return warning; }
 
     int getNumChannels() const override;
     double getSampleRate() const override;
@@ -26,6 +30,7 @@ private:
     explicit FileAudioProvider(std::unique_ptr<juce::AudioFormatReader> reader);
 
     juce::CriticalSection readLock; // guards reader
+    juce::String warning;
     std::unique_ptr<juce::AudioFormatReader> reader;
 };
 
