@@ -14,6 +14,8 @@ constexpr float silentLevel = 1.0e-6f; // -120 dBFS
 constexpr double windowMs = 50.0;
 // Quiet stretches are windows within this much of the quietest tenth of the clip.
 constexpr float quietSpanDb = 6.0f;
+// The noise itself: decays and breaths a little above the floor must not lift the threshold.
+constexpr float ceilingSpanDb = 3.0f;
 constexpr int minQuietWindows = 4; // 200 ms of steady noise floor
 // The loudest windows must stand this far above the floor, or nothing tells sound from it.
 constexpr float minContrastDb = 12.0f;
@@ -117,7 +119,12 @@ ThresholdSuggestion suggestThreshold(const Envelope& envelope, int64_t startSamp
     std::vector<float> quiet;
     std::vector<float> loud;
     for (const float db : heard)
-        (db <= floorDb + quietSpanDb ? quiet : loud).push_back(db);
+    {
+        if (db <= floorDb + ceilingSpanDb)
+            quiet.push_back(db);
+        if (db > floorDb + quietSpanDb)
+            loud.push_back(db);
+    }
     const float ceilingDb = percentile(quiet, 0.95);
 
     std::vector<float> sound;
@@ -133,7 +140,7 @@ ThresholdSuggestion suggestThreshold(const Envelope& envelope, int64_t startSamp
 
     // A margin over the ceiling keeps the rare higher peak of a long pause from counting as
     // sound; when the sound is close to the floor the margin shrinks so soft onsets survive.
-    const float margin = std::clamp((soundDb - ceilingDb) / 3.0f, 1.5f, 4.0f);
+    const float margin = std::clamp((soundDb - ceilingDb) / 3.0f, 1.5f, 3.0f);
     const float threshold = std::clamp(std::round((ceilingDb + margin) * 10.0f) / 10.0f,
                                        minThresholdDb, maxThresholdDb);
 
