@@ -1,14 +1,17 @@
 // The engine's costs next to plain baselines that read the same memory, measured in the same
 // run, so the ratios hold on a shared, noisy machine. Targets: segment finding within 4x of a
-// max-scan over the levels; the gate within 1x of one plain copy of the audio.
+// max-scan over the levels; the gate within 1x of one plain copy of the audio; the threshold
+// suggestion under 5% of the least an analysis does (one peak per step over an hour of stereo).
 #include "engine/FindSegments.h"
 #include "engine/Gate.h"
+#include "engine/ThresholdSuggestion.h"
 
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -115,10 +118,40 @@ void copyAnHourOfStereo(benchmark::State& state)
     }
 }
 
+// The least work any analysis of the hour does: one peak per step over both channels.
+void envelopeOfAnHourOfStereo(benchmark::State& state)
+{
+    auto& hour = stereoHour();
+    const auto step = static_cast<size_t>(vorn::samplesPerStepFor(rate));
+    std::vector<float> levels(hour.left.size() / step + 1);
+    for (auto _ : state)
+    {
+        for (size_t start = 0, k = 0; start < hour.left.size(); start += step, ++k)
+        {
+            const size_t end = std::min(hour.left.size(), start + step);
+            float peak = 0.0f;
+            for (size_t i = start; i < end; ++i)
+                peak = std::max(peak, std::max(std::abs(hour.left[i]), std::abs(hour.right[i])));
+            levels[k] = peak;
+        }
+        benchmark::DoNotOptimize(levels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void suggestThresholdOverAnHour(benchmark::State& state)
+{
+    const auto& envelope = speechEnvelope();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vorn::suggestThreshold(envelope, 0, envelope.numSamples));
+}
+
 BENCHMARK(maxScanOverAnHour)->Unit(benchmark::kMillisecond);
 BENCHMARK(findSegmentsOverAnHour)->Unit(benchmark::kMillisecond);
 BENCHMARK(copyAnHourOfStereo)->Unit(benchmark::kMillisecond);
 BENCHMARK(gateAnHourInBlocksOf512)->Unit(benchmark::kMillisecond);
+BENCHMARK(envelopeOfAnHourOfStereo)->Unit(benchmark::kMillisecond);
+BENCHMARK(suggestThresholdOverAnHour)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -126,5 +159,6 @@ int main(int argc, char** argv)
 {
     return runWithRatios(argc, argv,
                          {{"findSegmentsOverAnHour", "maxScanOverAnHour", 4.0},
-                          {"gateAnHourInBlocksOf512", "copyAnHourOfStereo", 1.0}});
+                          {"gateAnHourInBlocksOf512", "copyAnHourOfStereo", 1.0},
+                          {"suggestThresholdOverAnHour", "envelopeOfAnHourOfStereo", 0.05}});
 }
