@@ -126,7 +126,7 @@ void VornWaveView::paintClip(juce::Graphics& g, const juce::Path& clip)
 void VornWaveView::drawThreshold(juce::Graphics& g, int waveH) const
 {
     const auto& palette = family::familyPalette(*this);
-    const auto centre = waveH / 2.0f;
+    const auto centre = static_cast<float>(waveH) / 2.0f;
     const auto offset =
         static_cast<float>(vornwave::thresholdOffset(display.controls.thresholdDb, waveH));
     const auto hovered = hoveredControl == thresholdControl;
@@ -181,7 +181,7 @@ void VornWaveView::drawThresholdPill(juce::Graphics& g, int waveH) const
 {
     const auto& palette = family::familyPalette(*this);
     const auto threshold = display.controls.thresholdDb;
-    const auto centre = waveH / 2.0f;
+    const auto centre = static_cast<float>(waveH) / 2.0f;
     const auto offset = static_cast<float>(vornwave::thresholdOffset(threshold, waveH));
     const juce::Rectangle<float> pill(static_cast<float>(getWidth() - 62),
                                       std::max(centre - offset - 10.0f, 4.0f), 52.0f, 20.0f);
@@ -220,7 +220,7 @@ void VornWaveView::drawPlayhead(juce::Graphics& g, int waveH) const
     else if (p.seconds >= 0.0 && p.seconds <= view.total)
     {
         // Off screen but inside the clip: a marker at the nearer edge, cut to 2 pixels by the clip.
-        const auto centre = waveH / 2.0f;
+        const auto centre = static_cast<float>(waveH) / 2.0f;
         const auto left = x < 0.0f;
         const auto base = left ? 2.0f : w - 2.0f;
         const auto apex = left ? -5.0f : w + 5.0f;

@@ -84,7 +84,7 @@ TEST_F(Paint, ALevelAtTheThresholdReachesTheDashedLines)
     for (const auto db : {-60.0, -36.0, -12.0})
     {
         SCOPED_TRACE(db);
-        showLevels(gainOf(db), db);
+        showLevels(gainOf(db), db, {{0, 480000}});
         const auto image = paintView(view);
         const auto top = centre - juce::roundToInt(db + 72.0); // the line's centre
 
@@ -105,8 +105,12 @@ TEST_F(Paint, ThresholdsAtOrBelowTheFloorPutBothLinesOnTheCentre)
         const auto image = paintView(view);
         // Column 1 carries a dash, column 5 none: they differ only at the centre.
         for (int y = 12; y < centre * 2 - 12; ++y) // away from the rounded corners
+        {
             if (std::abs(y - centre) > 1)
+            {
                 EXPECT_EQ(image.getPixelAt(1, y), image.getPixelAt(5, y)) << "y " << y;
+            }
+        }
         EXPECT_NE(image.getPixelAt(1, centre), image.getPixelAt(5, centre));
     }
 }
@@ -133,6 +137,7 @@ TEST_F(Paint, ShowsASliverOfTheEdgeMarkerForAPlayheadOffScreen)
 {
     showLevels(0.0f, -45.0);
     view.zoomBy(4.0); // 3.75 s to 6.25 s
+    view.toggleFollow(); // the view stays where it is
     struct Case
     {
         double seconds;
