@@ -30,6 +30,32 @@ double rulerStep(double target)
     return 7200.0;
 }
 
+// The whole pixels inside a rounded rectangle. Clipping to these instead of the rounded path
+// keeps every later fill on the renderer's fast rectangle path; the anti-aliased edge of the
+// ground drawn beneath still gives the corners their smooth outline.
+juce::RectangleList<int> insideRounded(juce::Rectangle<int> area, float radius)
+{
+    juce::RectangleList<int> inside;
+    const auto r = std::min({radius, static_cast<float>(area.getWidth()) / 2.0f,
+                             static_cast<float>(area.getHeight()) / 2.0f});
+    const auto rows = static_cast<int>(std::ceil(r));
+    for (int row = 0; row < rows; ++row)
+    {
+        // The row's edge farther from the centre decides which of its pixels are inside.
+        const auto dy = r - static_cast<float>(row);
+        const auto inset =
+            static_cast<int>(std::ceil(r - std::sqrt(std::max(0.0f, r * r - dy * dy))));
+        const auto width = area.getWidth() - 2 * inset;
+        if (width <= 0)
+            continue;
+        inside.addWithoutMerging({area.getX() + inset, area.getY() + row, width, 1});
+        inside.addWithoutMerging({area.getX() + inset, area.getBottom() - 1 - row, width, 1});
+    }
+    if (area.getHeight() > 2 * rows)
+        inside.addWithoutMerging(area.reduced(0, rows));
+    return inside;
+}
+
 juce::Colour scaledAlpha(juce::Colour colour, float alphaScale)
 {
     const auto alpha = std::min(255, juce::roundToInt(colour.getAlpha() * alphaScale));
@@ -90,7 +116,7 @@ void VornWaveView::paint(juce::Graphics& g)
     if (!isDrawable())
         return paintMessage(g, vornwave::readingMessage(display.name));
 
-    paintClip(g, rounded);
+    paintClip(g);
     drawRuler(g, vornwave::rulerArea(w, h).toFloat());
     drawOverview(g, vornwave::overviewArea(w, h).toFloat());
 }
@@ -103,13 +129,13 @@ void VornWaveView::paintMessage(juce::Graphics& g, const juce::String& text) con
                      juce::Justification::centred, 3);
 }
 
-void VornWaveView::paintClip(juce::Graphics& g, const juce::Path& clip)
+void VornWaveView::paintClip(juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto waveH = vornwave::waveHeight(getHeight());
 
     juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(clip);
+    g.reduceClipRegion(insideRounded({0, 0, w, waveH}, cornerRadius));
     drawColumns(g, juce::Rectangle<int>(0, 0, w, waveH).toFloat(),
                 columnsFor(waveCache, view.start, view.start + view.span, std::max(1, w)), 1.0f);
     drawThreshold(g, waveH);
@@ -282,7 +308,7 @@ void VornWaveView::drawOverview(juce::Graphics& g, juce::Rectangle<float> area)
     g.fillPath(rounded);
 
     juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(rounded);
+    g.reduceClipRegion(insideRounded(area.toNearestInt(), overviewRadius));
     drawColumns(
         g, area,
         columnsFor(overviewCache, 0.0, view.total, std::max(1, juce::roundToInt(area.getWidth()))),
