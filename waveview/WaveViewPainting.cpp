@@ -18,18 +18,6 @@ constexpr float cornerRadius = 10.0f;
 constexpr float overviewRadius = 8.0f;
 constexpr int dashPitch = 7;
 
-// Label steps in seconds; the first that keeps labels 80 pixels apart is used.
-constexpr double rulerSteps[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,   2,    5,   10,
-                                 15,   30,   60,   120, 300, 600, 900, 1800, 3600};
-
-double rulerStep(double target)
-{
-    for (const auto step : rulerSteps)
-        if (step >= target)
-            return step;
-    return 7200.0;
-}
-
 // The whole pixels inside a rounded rectangle. Clipping to these instead of the rounded path
 // keeps every later fill on the renderer's fast rectangle path; the anti-aliased edge of the
 // ground drawn beneath still gives the corners their smooth outline.
@@ -109,16 +97,17 @@ void VornWaveView::paint(juce::Graphics& g)
     g.fillPath(rounded);
 
     if (!bound)
-        return paintMessage(
-            g, vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName()));
-    if (!display.hasRegion)
-        return paintMessage(g, vornwave::noClipMessage());
-    if (!isDrawable())
-        return paintMessage(g, vornwave::readingMessage(display.name));
-
-    paintClip(g);
-    drawRuler(g, vornwave::rulerArea(w, h).toFloat());
-    drawOverview(g, vornwave::overviewArea(w, h).toFloat());
+        paintMessage(g, vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName()));
+    else if (!display.hasRegion)
+        paintMessage(g, vornwave::noClipMessage());
+    else if (!isDrawable())
+        paintMessage(g, vornwave::readingMessage(display.name));
+    else
+    {
+        paintClip(g);
+        drawRuler(g, vornwave::rulerArea(w, h).toFloat());
+        drawOverview(g, vornwave::overviewArea(w, h).toFloat());
+    }
 }
 
 void VornWaveView::paintMessage(juce::Graphics& g, const juce::String& text) const
@@ -262,7 +251,7 @@ void VornWaveView::drawRuler(juce::Graphics& g, juce::Rectangle<float> area) con
     const auto& palette = family::familyPalette(*this);
     const auto w = getWidth();
     const auto secondsPerPixel = view.span / w;
-    const auto step = rulerStep(80.0 * secondsPerPixel);
+    const auto step = vornwave::rulerStep(view.span, w);
 
     g.setFont(family::familyFont(10.0f, false));
     for (auto t = std::ceil(view.start / step) * step; t <= view.start + view.span + 1e-9;

@@ -136,7 +136,7 @@ TEST_F(Paint, KeepsTheThresholdPillBelowTheTop)
 TEST_F(Paint, ShowsASliverOfTheEdgeMarkerForAPlayheadOffScreen)
 {
     showLevels(0.0f, -45.0);
-    view.zoomBy(4.0); // 3.75 s to 6.25 s
+    view.zoomBy(4.0);    // 3.75 s to 6.25 s
     view.toggleFollow(); // the view stays where it is
     struct Case
     {
@@ -194,6 +194,22 @@ TEST_F(Paint, ShowsEachMessageWithNothingElse)
             for (int x = 0; x < width; x += 3)
                 ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << "x " << x << ", y " << y;
     }
+}
+
+// A second over 800 pixels labels every tenth (formatTime then shows tenths).
+TEST(Ruler, SpacesLabelsAtLeast80PixelsApart)
+{
+    struct Case
+    {
+        double span;
+        int width;
+        double step;
+    };
+    const Case cases[] = {{1.0, 800, 0.1},      {0.25, 2320, 0.01},
+                          {1.0, 799, 0.2},      {3600.0, 2320, 300.0},
+                          {3600.0, 80, 3600.0}, {3600.0 * 1.0001, 80, 7200.0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vornwave::rulerStep(c.span, c.width), c.step) << c.span << " s, " << c.width;
 }
 
 TEST(WaveTexts, NameTheWayOutAndTheUsersOwnLog)
