@@ -5,6 +5,9 @@
 #   vst3_in_pluginval.sh <path to "ZR Tarrow.vst3"> <source folder> <validator's build folder>
 # The validator lives outside the repository: in $VORN_SHARED_TOOLS, else in shared/tools beside
 # the source folder. Without it the test is skipped (exit 77), never passed.
+# Its state checks restore only after moving a parameter other than the bypass, and this plug-in
+# has no other: a restore that drops or changes a value shows in the state block's own tests,
+# while one that crashes or hangs shows here.
 set -euo pipefail
 
 bundle="$1"
