@@ -25,12 +25,20 @@ bool isSafeToParse(const void* data, int sizeInBytes)
     return juce::String::fromUTF8(bytes + 8, size).indexOf(1, "<?") < 0;
 }
 
+// The host owns the bypass, yet some hosts set it before restoring the block and then read it back
+// from the plug-in (Ardour's VST3 hosting does): the block carries it. Blocks saved before it did
+// leave the host's value alone.
+constexpr auto bypassAttribute = "bypass";
+
 } // namespace
 
 void VornProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     if (const auto xml = state.createXml())
+    {
+        xml->setAttribute(bypassAttribute, isBypassed() ? 1 : 0);
         copyXmlToBinary(*xml, destData);
+    }
 }
 
 void VornProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -41,5 +49,13 @@ void VornProcessor::setStateInformation(const void* data, int sizeInBytes)
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName(state.getType().toString()))
         return;
-    state.copyPropertiesFrom(juce::ValueTree::fromXml(*xml), nullptr);
+    auto restored = juce::ValueTree::fromXml(*xml);
+    if (restored.hasProperty(bypassAttribute))
+    {
+        const auto bypassed = static_cast<bool>(restored[bypassAttribute]);
+        if (isBypassed() != bypassed)
+            bypass->setValueNotifyingHost(bypassed ? 1.0f : 0.0f);
+        restored.removeProperty(bypassAttribute, nullptr);
+    }
+    state.copyPropertiesFrom(restored, nullptr);
 }

@@ -82,6 +82,27 @@ TEST(Vst3Host, StateReadsBackByteIdentical)
     EXPECT_EQ(saved, again);
 }
 
+// Ardour sets the bypass it saved in its session, restores the block, then reads every parameter
+// back from the plug-in; the framework's hosting does the same.
+TEST(Vst3Host, BypassComesBackWithTheState)
+{
+    for (const bool bypassed : {true, false})
+    {
+        auto first = loadPlugin(48000.0, 512);
+        ASSERT_NE(first, nullptr);
+        first->getBypassParameter()->setValueNotifyingHost(bypassed ? 1.0f : 0.0f);
+        juce::MemoryBlock saved;
+        first->getStateInformation(saved);
+
+        auto second = loadPlugin(48000.0, 512);
+        ASSERT_NE(second, nullptr);
+        second->getBypassParameter()->setValueNotifyingHost(bypassed ? 0.0f : 1.0f);
+        second->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        EXPECT_EQ(second->getBypassParameter()->getValue(), bypassed ? 1.0f : 0.0f)
+            << "saved bypassed " << bypassed;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)

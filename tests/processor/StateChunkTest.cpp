@@ -1,6 +1,8 @@
 #include "processor/PluginProcessor.h"
 #include "tests/support/SettingsFixture.h"
 
+#include <tuple>
+
 namespace
 {
 
@@ -39,9 +41,10 @@ void restore(VornProcessor& p, const juce::MemoryBlock& block)
 TEST_F(StateChunk, FreshAndDarkInstancesSaveExactlyTheseBytes)
 {
     VornProcessor p;
-    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE/>"));
+    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE bypass=\"0\"/>"));
     p.setDarkMode(true);
-    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE darkMode=\"1\"/>"));
+    p.setBypassed(true);
+    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE darkMode=\"1\" bypass=\"1\"/>"));
 }
 
 TEST_F(StateChunk, RoundTripBetweenFreshInstancesChangesNothing)
@@ -84,10 +87,12 @@ TEST_F(StateChunk, MalformedBlocksAreIgnored)
     {
         VornProcessor p;
         p.setDarkMode(true);
+        p.setBypassed(true);
         const auto before = stateOf(p);
         restore(p, block);
         EXPECT_EQ(stateOf(p), before) << name;
         EXPECT_TRUE(p.isDarkMode()) << name;
+        EXPECT_TRUE(p.isBypassed()) << name;
     }
 }
 
@@ -96,7 +101,8 @@ TEST_F(StateChunk, LowerCaseNameIsAcceptedAndUnknownAttributesKept)
     VornProcessor p;
     restore(p, wrap(declaration + "<vornstate darkMode=\"1\" zoom=\"3\"/>"));
     EXPECT_TRUE(p.isDarkMode());
-    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE darkMode=\"1\" zoom=\"3\"/>"));
+    EXPECT_EQ(stateOf(p),
+              wrap(declaration + "<VORNSTATE darkMode=\"1\" zoom=\"3\" bypass=\"0\"/>"));
 }
 
 TEST_F(StateChunk, LengthFieldBeyondTheDataParsesWhatIsThere)
@@ -113,7 +119,35 @@ TEST_F(StateChunk, BlockWithoutDarkModeFallsBackToTheSharedDefault)
     EXPECT_TRUE(p.isDarkMode());
     restore(p, wrap(declaration + "<VORNSTATE/>"));
     EXPECT_FALSE(p.isDarkMode());
-    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE/>"));
+    EXPECT_EQ(stateOf(p), wrap(declaration + "<VORNSTATE bypass=\"0\"/>"));
+}
+
+// Hosts that restore their own value of the bypass before the block (Ardour's VST3 hosting) read
+// it back from the plug-in afterwards: the block must bring it. Blocks saved before it did leave
+// the host's value alone.
+TEST_F(StateChunk, BypassTravelsWithTheBlockAndOlderBlocksLeaveIt)
+{
+    const std::vector<std::tuple<const char*, bool, bool>> rows{
+        {"<VORNSTATE bypass=\"1\"/>", false, true},
+        {"<VORNSTATE darkMode=\"1\" bypass=\"0\"/>", true, false},
+        {"<VORNSTATE/>", true, true},
+        {"<VORNSTATE darkMode=\"1\"/>", true, true},
+        {"<VORNSTATE/>", false, false},
+    };
+    for (const auto& [element, before, after] : rows)
+    {
+        VornProcessor p;
+        p.setBypassed(before);
+        restore(p, wrap(declaration + element));
+        EXPECT_EQ(p.isBypassed(), after) << element << ", bypassed before " << before;
+    }
+
+    VornProcessor a, b;
+    a.setBypassed(true);
+    restore(b, stateOf(a));
+    EXPECT_TRUE(b.isBypassed());
+    b.setBypassed(false); // the block says what the parameter says now, not what was restored
+    EXPECT_EQ(stateOf(b), wrap(declaration + "<VORNSTATE bypass=\"0\"/>"));
 }
 
 } // namespace
