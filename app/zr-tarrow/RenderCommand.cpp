@@ -28,7 +28,7 @@ public:
         return info;
     }
 
-    juce::int64 position = 0;
+    long long position = 0;
 
 private:
     double sampleRate;
@@ -89,9 +89,9 @@ int runRender(const Options& options)
             juce::MidiBuffer midi;
             written = true;
             const auto length = track->getLength();
-            for (juce::int64 pos = 0; pos < length && written; pos += blockSize)
+            for (long long pos = 0; pos < length && written; pos += blockSize)
             {
-                const auto n = static_cast<int>(juce::jmin<juce::int64>(blockSize, length - pos));
+                const auto n = static_cast<int>(juce::jmin<long long>(blockSize, length - pos));
                 block.setSize(channels, n, false, false, true);
                 block.clear();
                 playhead.position = pos;
