@@ -160,6 +160,7 @@ int main(int argc, char** argv)
     // The controller's log and the saved defaults stay out of the user's folders.
     const juce::TemporaryFile scratch(juce::File(), juce::TemporaryFile::useHiddenFile);
     const auto home = scratch.getFile();
+    home.createDirectory();
     setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv("XDG_STATE_HOME", home.getChildFile("state").getFullPathName().toRawUTF8(), 1);
     setenv("XDG_CONFIG_HOME", home.getChildFile("config").getFullPathName().toRawUTF8(), 1);
