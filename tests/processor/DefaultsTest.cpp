@@ -64,8 +64,8 @@ TEST_F(Defaults, SavedWindowSizeIsTheOneReadBack)
     EXPECT_EQ(vorndefaults::loadSize(fallback), fallback);
     vorndefaults::saveSize({900, 700});
     EXPECT_EQ(vorndefaults::loadSize(fallback), juce::Point<int>(900, 700));
-    EXPECT_EQ(vorndefaults::options().getDefaultFile(),
-              configFolder().getChildFile("Pelwick/Vorn.settings"));
+    EXPECT_EQ(vorndefaults::options().getDefaultFile().getFullPathName(),
+              configFolder().getChildFile("Pelwick/Vorn.settings").getFullPathName());
 }
 
 TEST_F(Theme, FallsBackInFourSteps)

@@ -9,6 +9,7 @@
 #include "platform/ara/plugin/AraMisuse.h"
 #include "tests/support/AudioThread.h"
 #include "tests/support/DocumentFixture.h"
+#include "tests/support/SameControls.h"
 
 #include <random>
 
