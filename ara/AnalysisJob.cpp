@@ -1,7 +1,7 @@
 #include "ara/AnalysisJob.h"
 
 #include "ara/VornAudioSource.h"
-#include "processor/VornLog.h"
+#include "common/VornLog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 #include "ara/AnalysisJob.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
+#include "common/VornLog.h"
 #include "engine/FindSegments.h"
-#include "processor/VornLog.h"
 
 #include <vector>
 

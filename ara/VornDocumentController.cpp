@@ -3,8 +3,8 @@
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornPlaybackRenderer.h"
-#include "processor/VornDefaults.h"
-#include "processor/VornLog.h"
+#include "common/VornDefaults.h"
+#include "common/VornLog.h"
 
 namespace vornara
 {

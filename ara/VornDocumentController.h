@@ -16,6 +16,9 @@ namespace vornara
 // clips and renderers, follows the host's edits and sample access, reads and analyses every
 // clip in the background, keeps every clip's segments up to date with its controls, and guards
 // rendering against the host's edit cycles. Message thread unless a member says otherwise.
+// Members by file: VornDocumentController.cpp the model hooks, edit cycles and playhead;
+// AnalysisScheduling.cpp the timer, starting reads and updating segments; AnalysisJob.cpp the
+// read itself; DocumentArchive.cpp storing and restoring.
 class VornDocumentController : public juce::ARADocumentControllerSpecialisation,
                                public ProcessingLockInterface,
                                public juce::Timer

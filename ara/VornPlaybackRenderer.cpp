@@ -180,7 +180,7 @@ bool VornPlaybackRenderer::processBlock(
     if (!processingLock.isLocked() || !readersGuard.isLocked())
         return true;
 
-    const juce::int64 position = positionInfo.getTimeInSamples().orFallback(0);
+    const long long position = positionInfo.getTimeInSamples().orFallback(0);
     const bool isPlaying = positionInfo.getIsPlaying();
     lockInterface->reportPlayhead(position, sampleRate, isPlaying);
     ++blockCount;
@@ -209,8 +209,8 @@ bool VornPlaybackRenderer::processBlock(
 }
 
 bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
-                                        juce::AudioBuffer<float>& output, juce::int64 blockStart,
-                                        juce::int64 blockEnd, int timeoutMs) noexcept
+                                        juce::AudioBuffer<float>& output, long long blockStart,
+                                        long long blockEnd, int timeoutMs) noexcept
 {
     const auto regionRange = playbackRange(region, sampleRate);
     const auto renderStart = std::max(blockStart, regionRange.start);
@@ -246,7 +246,7 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
     // A block longer than the prepared maximum is taken in pieces that fit the read buffer.
     for (auto start = renderStart; start < renderEnd; start += pieceLength)
     {
-        const int count = static_cast<int>(std::min<juce::int64>(pieceLength, renderEnd - start));
+        const int count = static_cast<int>(std::min<long long>(pieceLength, renderEnd - start));
         const auto sourcePosition = sourceSamples.start - regionRange.start + start;
         if (!readPiece(source, found->second, sourcePosition, count, timeoutMs))
             return false;
@@ -262,7 +262,7 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
 }
 
 bool VornPlaybackRenderer::readPiece(VornAudioSource& source, PossiblyBufferedReader& reader,
-                                     juce::int64 position, int count, int timeoutMs) noexcept
+                                     long long position, int count, int timeoutMs) noexcept
 {
     const int channels = source.getChannelCount();
     float* const* destination = readBuffer.getArrayOfWritePointers(); // marks it as not clear
@@ -278,8 +278,8 @@ bool VornPlaybackRenderer::readPiece(VornAudioSource& source, PossiblyBufferedRe
     if (cache != nullptr && static_cast<int>(cache->channels.size()) == channels)
     {
         // Positions outside the clip's samples are silence.
-        const auto first = juce::jlimit<juce::int64>(0, count, -position);
-        const auto last = juce::jlimit<juce::int64>(first, count, cache->numSamples - position);
+        const auto first = juce::jlimit<long long>(0, count, -position);
+        const auto last = juce::jlimit<long long>(first, count, cache->numSamples - position);
         for (int c = 0; c < channels; ++c)
         {
             float* dest = destination[c];
@@ -301,7 +301,7 @@ bool VornPlaybackRenderer::readPiece(VornAudioSource& source, PossiblyBufferedRe
 }
 
 void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, int numSourceChannels,
-                                     juce::int64 position, int count) noexcept
+                                     long long position, int count) noexcept
 {
     if (!modification.trimOn || bypassed)
         return;
@@ -322,7 +322,7 @@ void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, int nu
         vorn::applyGate(readBuffer.getWritePointer(c), count, position, *segments, fadeSamples);
 }
 
-void VornPlaybackRenderer::warmUpReaders(juce::int64 position) noexcept
+void VornPlaybackRenderer::warmUpReaders(long long position) noexcept
 {
     for (auto* region : getPlaybackRegions())
     {

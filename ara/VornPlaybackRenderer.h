@@ -97,12 +97,12 @@ private:
     int maximumSamplesPerBlock = 128;
 
     bool renderRegion(juce::ARAPlaybackRegion& region, juce::AudioBuffer<float>& output,
-                      juce::int64 blockStart, juce::int64 blockEnd, int timeoutMs) noexcept;
-    bool readPiece(VornAudioSource& source, PossiblyBufferedReader& reader, juce::int64 position,
+                      long long blockStart, long long blockEnd, int timeoutMs) noexcept;
+    bool readPiece(VornAudioSource& source, PossiblyBufferedReader& reader, long long position,
                    int count, int timeoutMs) noexcept;
-    void gatePiece(VornAudioModification& modification, int numSourceChannels, juce::int64 position,
+    void gatePiece(VornAudioModification& modification, int numSourceChannels, long long position,
                    int count) noexcept;
-    void warmUpReaders(juce::int64 position) noexcept;
+    void warmUpReaders(long long position) noexcept;
 
     // A reader dies with its source's samples: new samples get a new reader, a destroyed
     // source none. Message thread.

@@ -19,7 +19,7 @@ namespace
 {
 
 constexpr double rate = 48000.0;
-constexpr int64_t hourSamples = static_cast<int64_t>(rate) * 3600;
+constexpr long long hourSamples = static_cast<long long>(rate) * 3600;
 
 // One hour of speech-like levels: sounds of 0.1 to 1.5 s between pauses of 0.05 to 0.8 s.
 const vorn::Envelope& speechEnvelope()
@@ -95,9 +95,9 @@ void gateAnHourInBlocksOf512(benchmark::State& state)
     const long long fade = std::llround(5.0 * 0.001 * rate);
     for (auto _ : state)
     {
-        for (int64_t pos = 0; pos < hourSamples; pos += 512)
+        for (long long pos = 0; pos < hourSamples; pos += 512)
         {
-            const int n = static_cast<int>(std::min<int64_t>(512, hourSamples - pos));
+            const int n = static_cast<int>(std::min<long long>(512, hourSamples - pos));
             vorn::applyGate(hour.left.data() + pos, n, pos, hour.segments, fade);
             vorn::applyGate(hour.right.data() + pos, n, pos, hour.segments, fade);
         }

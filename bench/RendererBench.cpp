@@ -7,12 +7,12 @@
 #include "ara/VornPlaybackRenderer.h"
 #include "platform/ara/host/Document.h"
 #include "processor/PluginProcessor.h"
-#include "tests/support/TempHome.h"
 
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -157,7 +157,18 @@ BENCHMARK(renderSixteenClips)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    vorntest::TempHome home; // the controller's log goes to a scratch folder
-    const juce::ScopedJuceInitialiser_GUI juce;
-    return runWithRatios(argc, argv, {{"renderSixteenClips", "copySixteenClips", 1.5}});
+    // The controller's log and the saved defaults stay out of the user's folders.
+    const juce::TemporaryFile scratch(juce::File(), juce::TemporaryFile::useHiddenFile);
+    const auto home = scratch.getFile();
+    home.createDirectory();
+    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv("XDG_STATE_HOME", home.getChildFile("state").getFullPathName().toRawUTF8(), 1);
+    setenv("XDG_CONFIG_HOME", home.getChildFile("config").getFullPathName().toRawUTF8(), 1);
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        result = runWithRatios(argc, argv, {{"renderSixteenClips", "copySixteenClips", 1.5}});
+    }
+    home.deleteRecursively();
+    return result;
 }

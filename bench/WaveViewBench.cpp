@@ -3,10 +3,10 @@
 // same run; a whole paint with warm caches under a quarter of the view's 16 ms frame, in CPU
 // time, as the message thread spends it.
 #include "engine/FindSegments.h"
-#include "tests/support/FakeEditorHost.h"
 #include "waveview/VornWaveView.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/SnapshotHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,13 +61,13 @@ struct HourView
             vorn::findSegments(*host.display.envelope, settings));
         host.display.regionEnd = hourSamples;
         host.display.sampleRate = rate;
-        host.playhead = {true, true, 1800.0, true};
+        host.display.playhead = {true, true, 1800.0, true};
         view.stopTimer();
         view.setSize(widestView, tallestView);
         view.setDisplay(host.getDisplay(), true);
     }
 
-    vorntest::FakeEditorHost host;
+    SnapshotHost host;
     VornWaveView view{host};
 };
 

@@ -1,5 +1,7 @@
-# The plug-in. Its shared code target `ZRTarrow` is the one library that the plug-in formats,
-# the command-line tool and the tests all link, so tests exercise exactly the shipped code.
+# The plug-in. Its shared code target `ZRTarrow` compiles the framework, once; our own code lives
+# in one static library per folder (vorn_family, vorn_platform, vorn_common, vorn_ara,
+# vorn_processor), which the plug-in formats, the tools and the tests link alike, so tests
+# exercise exactly the shipped code.
 
 set(vorn_formats VST3 LV2 Standalone)
 set(vorn_ara_args)
@@ -48,10 +50,28 @@ target_link_libraries(ZRTarrow
         juce::juce_audio_utils
         PkgConfig::VORN_CODECS
     PUBLIC
-        vorn_engine
         juce::juce_recommended_config_flags)
 
 target_include_directories(ZRTarrow PUBLIC ${CMAKE_SOURCE_DIR})
+
+# vorn_framework: the framework's headers and settings exactly as the plug-in compiles them, and
+# its compiled code. Linking it never compiles a module of the framework a second time, which
+# would define the framework's symbols twice in one program.
+add_library(vorn_framework INTERFACE)
+target_include_directories(vorn_framework INTERFACE
+    $<TARGET_PROPERTY:ZRTarrow,INCLUDE_DIRECTORIES>)
+target_compile_definitions(vorn_framework INTERFACE
+    $<TARGET_PROPERTY:ZRTarrow,COMPILE_DEFINITIONS>)
+target_link_libraries(vorn_framework INTERFACE ZRTarrow PkgConfig::VORN_CODECS)
+
+# vorn_add_library(<name> <source>...): one folder of our own code as a static library that sees
+# the framework. The plug-in modules are shared objects that link it.
+function(vorn_add_library name)
+    add_library(${name} STATIC ${ARGN})
+    target_link_libraries(${name} PUBLIC vorn_framework)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    vorn_warnings(${name})
+endfunction()
 
 # JUCE 7.0.5's FLAC reader shifts negative samples left, which C++17 leaves undefined and every
 # compiler we use does as two's complement (C++20 defines it so). Only that module of the
@@ -66,13 +86,3 @@ endif()
 if(VORN_SANITIZE OR VORN_FUZZ)
     target_link_options(ZRTarrow_VST3 PRIVATE -Wl,-z,undefs)
 endif()
-
-# vorn_link_plugin_code(<target>): links the plug-in's compiled code into a tool or a test and
-# gives it the same JUCE headers and settings, without compiling the framework a second time.
-function(vorn_link_plugin_code target)
-    target_link_libraries(${target} PRIVATE ZRTarrow PkgConfig::VORN_CODECS)
-    target_include_directories(${target} PRIVATE
-        $<TARGET_PROPERTY:ZRTarrow,INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} PRIVATE
-        $<TARGET_PROPERTY:ZRTarrow,COMPILE_DEFINITIONS>)
-endfunction()

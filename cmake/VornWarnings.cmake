@@ -1,10 +1,8 @@
-# Warnings apply to our own sources only: JUCE's module sources are compiled in the same
-# targets with the framework's own flags, so the options go on the source files.
+# Warnings apply to our own sources only, and are errors in every build, so that a warning never
+# passes locally and fails elsewhere. Where JUCE's module sources are compiled in the same target
+# (the tests' VST3 host), the options go on our source files.
 set(VORN_WARNING_FLAGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wconversion
-    -Wno-sign-conversion -Woverloaded-virtual)
-if(VORN_WERROR)
-    list(APPEND VORN_WARNING_FLAGS -Werror)
-endif()
+    -Wno-sign-conversion -Woverloaded-virtual -Werror)
 
 # vorn_target_sources(<target> <source>...): adds our own sources to a target, with warnings.
 function(vorn_target_sources target)

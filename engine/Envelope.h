@@ -15,7 +15,7 @@ struct Envelope
 {
     double sampleRate = 0.0;
     int32_t samplesPerStep = 0;
-    int64_t numSamples = 0;
+    long long numSamples = 0;
     std::vector<float> levels;
 };
 

@@ -9,7 +9,7 @@ namespace vorn
 namespace
 {
 
-int64_t msToSamples(float ms, double sampleRate)
+long long msToSamples(float ms, double sampleRate)
 {
     return std::llround(static_cast<double>(ms) * 0.001 * sampleRate);
 }
@@ -23,16 +23,16 @@ std::vector<Segment> findSegments(const Envelope& envelope, const Settings& sett
         return result;
 
     const float threshold = std::pow(10.0f, settings.thresholdDb / 20.0f);
-    const int64_t preRoll = msToSamples(settings.preRollMs, envelope.sampleRate);
-    const int64_t tail = msToSamples(settings.tailMs, envelope.sampleRate);
-    const int64_t minGap = msToSamples(settings.gapMs, envelope.sampleRate);
-    const int64_t step = envelope.samplesPerStep;
+    const long long preRoll = msToSamples(settings.preRollMs, envelope.sampleRate);
+    const long long tail = msToSamples(settings.tailMs, envelope.sampleRate);
+    const long long minGap = msToSamples(settings.gapMs, envelope.sampleRate);
+    const long long step = envelope.samplesPerStep;
 
     const float* levels = envelope.levels.data();
-    const int64_t n = static_cast<int64_t>(envelope.levels.size());
+    const long long n = static_cast<long long>(envelope.levels.size());
 
     std::vector<Segment> candidates;
-    for (int64_t k = 0; k < n;)
+    for (long long k = 0; k < n;)
     {
         // NaN compares false, so it counts as silence.
         if (!(levels[k] >= threshold))
@@ -40,14 +40,14 @@ std::vector<Segment> findSegments(const Envelope& envelope, const Settings& sett
             ++k;
             continue;
         }
-        const int64_t first = k;
+        const long long first = k;
         while (k < n && levels[k] >= threshold)
             ++k;
 
-        int64_t start = first * step - preRoll;
+        long long start = first * step - preRoll;
         if (start <= 0)
             start = 0;
-        int64_t end = k * step + tail;
+        long long end = k * step + tail;
         if (end >= envelope.numSamples)
             end = envelope.numSamples;
         candidates.push_back({start, end});
@@ -67,7 +67,7 @@ std::vector<Segment> findSegments(const Envelope& envelope, const Settings& sett
     for (size_t i = 1; i < candidates.size(); ++i)
     {
         Segment& last = result.back();
-        const int64_t distance = candidates[i].start - last.end;
+        const long long distance = candidates[i].start - last.end;
         if (distance < minGap)
             last.end = std::max(last.end, candidates[i].end);
         else

@@ -9,8 +9,8 @@ namespace vorn
 // (0 = the first sample of the audio source).
 struct Segment
 {
-    int64_t start = 0;
-    int64_t end = 0;
+    long long start = 0;
+    long long end = 0;
 
     friend bool operator==(const Segment& a, const Segment& b)
     {

@@ -5,17 +5,8 @@
 namespace family
 {
 
-// Options for one of the maker's settings files, <applicationName>.settings in the folder
-// folderName: under ~/Library/Application Support on macOS, under $XDG_CONFIG_HOME (default
-// ~/.config) elsewhere. XML, saved 3 s after a change, no process lock.
-juce::PropertiesFile::Options settingsOptions(const juce::String& applicationName,
-                                              const juce::String& folderName);
-
-// The settings file shared by all the maker's plug-ins: Pelwick/Plugins.settings.
-juce::PropertiesFile::Options helpSettingsOptions();
-
-// The pop-up help setting (key "help", on when missing), shared by every editor of the
-// process and read from the file at most once per 500 ms. Message thread only.
+// The pop-up help setting (key "help" of the shared settings file, on when missing), shared by
+// every editor of the process and read from the file at most once per 500 ms. Message thread only.
 bool helpOn();
 
 // The same, at the caller's millisecond counter (juce::Time::getMillisecondCounter()).

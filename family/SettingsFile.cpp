@@ -39,7 +39,51 @@ bool isSafeToRead(const juce::File& file)
     return true;
 }
 
+// The folderName option that puts a settings folder where this system keeps settings. On macOS
+// the framework already places it in ~/Library/Application Support; elsewhere it would place it
+// straight in the working folder, so the XDG config folder is named in full.
+juce::String settingsFolder(const juce::String& folderName)
+{
+#if JUCE_MAC
+    return folderName;
+#else
+    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    const auto base =
+        juce::File::isAbsolutePath(configHome)
+            ? juce::File(configHome)
+            : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+    return base.getChildFile(folderName).getFullPathName();
+#endif
+}
+
 } // namespace
+
+juce::PropertiesFile::Options settingsOptions(const juce::String& applicationName,
+                                              const juce::String& folderName)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.filenameSuffix = ".settings";
+    options.folderName = settingsFolder(folderName);
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::PropertiesFile::Options sharedSettingsOptions()
+{
+    return settingsOptions("Plugins", "Pelwick");
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettings(const juce::PropertiesFile::Options& options)
+{
+    return openSettingsFile(options.getDefaultFile(), options);
+}
 
 std::unique_ptr<juce::PropertiesFile> openSettingsFile(const juce::File& file,
                                                        const juce::PropertiesFile::Options& options)

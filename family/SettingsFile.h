@@ -7,6 +7,19 @@
 namespace family
 {
 
+// Options for one of the maker's settings files, <applicationName>.settings in the folder
+// folderName: under ~/Library/Application Support on macOS, under $XDG_CONFIG_HOME (default
+// ~/.config) elsewhere. XML, saved 3 s after a change, no process lock. Every settings file is
+// described here and nowhere else, so the options' getDefaultFile() names the file everywhere.
+juce::PropertiesFile::Options settingsOptions(const juce::String& applicationName,
+                                              const juce::String& folderName);
+
+// The settings file shared by all the maker's plug-ins: Pelwick/Plugins.settings.
+juce::PropertiesFile::Options sharedSettingsOptions();
+
+// Opens the settings file of these options, reading its current contents. Message thread.
+std::unique_ptr<juce::PropertiesFile> openSettings(const juce::PropertiesFile::Options& options);
+
 // Opens a settings file with the given options, reading its current contents. A file the
 // framework's reader cannot take safely reads as empty and is never written: text that is not
 // whole UTF-8 (between its zero bytes), which the reader follows past its end into memory that

@@ -1,7 +1,5 @@
 #include "platform/UserFolders.h"
 
-#include "family/SettingsFile.h"
-
 namespace vornplatform
 {
 
@@ -38,22 +36,6 @@ juce::File logFile()
 juce::File exportFolder()
 {
     return juce::File::getSpecialLocation(juce::File::userMusicDirectory).getChildFile("Vorn");
-}
-
-juce::File settingsFile(const juce::PropertiesFile::Options& options)
-{
-#if JUCE_MAC
-    return options.getDefaultFile();
-#else
-    return xdgFolder("XDG_CONFIG_HOME", ".config")
-        .getChildFile(options.folderName)
-        .getChildFile(options.applicationName + options.filenameSuffix);
-#endif
-}
-
-std::unique_ptr<juce::PropertiesFile> openSettings(const juce::PropertiesFile::Options& options)
-{
-    return family::openSettingsFile(settingsFile(options), options);
 }
 
 } // namespace vornplatform

@@ -3,8 +3,8 @@
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornDocumentController.h"
+#include "common/VornDefaults.h"
 #include "processor/PluginProcessor.h"
-#include "processor/VornDefaults.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "processor/PluginProcessor.h"
 
 #include "ara/VornPlaybackRenderer.h"
+#include "common/VornDefaults.h"
+#include "common/VornLog.h"
 #include "processor/BuildInfo.h"
-#include "processor/VornDefaults.h"
-#include "processor/VornLog.h"
 
 VornProcessor::VornProcessor()
     : juce::AudioProcessor(BusesProperties()

@@ -9,6 +9,9 @@
 
 // The plug-in instance the host loads, one per plug-in slot. Unbound it passes the track's
 // audio through; bound to the host's ARA document it hands every block to its renderers.
+// Members by file: PluginProcessor.cpp the host's calls and the audio; StateChunk.cpp the state
+// chunk; EditorHost.cpp what the editor sees; DisplayedRegion.cpp which clip is shown;
+// ExportCurrent.cpp the exports; StatusLine.cpp the status line and its timer.
 class VornProcessor : public juce::AudioProcessor,
                       public juce::AudioProcessorARAExtension,
                       public VornEditorHost,

@@ -3,8 +3,8 @@
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornPlaybackRenderer.h"
+#include "common/VornLog.h"
 #include "processor/PluginProcessor.h"
-#include "processor/VornLog.h"
 
 namespace
 {

@@ -1,46 +1,30 @@
 #include "processor/ThemeState.h"
 
-#include "platform/UserFolders.h"
+#include "family/SettingsFile.h"
 
 namespace
 {
 
 const juce::Identifier darkMode{"darkMode"};
 
-juce::PropertiesFile::Options sharedFile()
-{
-    return ThemeState::options("Pelwick", "Plugins");
-}
-
 // Read as a fallback only; never written.
 juce::PropertiesFile::Options olderFile()
 {
-    return ThemeState::options("Olvane", "Olvane");
+    return family::settingsOptions("Olvane", "Olvane");
 }
 
 bool readSavedDark()
 {
-    const auto shared = vornplatform::openSettings(sharedFile());
+    const auto shared = family::openSettings(family::sharedSettingsOptions());
     if (shared->containsKey("darkMode"))
         return shared->getBoolValue("darkMode");
-    const auto older = vornplatform::openSettings(olderFile());
+    const auto older = family::openSettings(olderFile());
     return older->getBoolValue("darkMode", false);
 }
 
 } // namespace
 
 ThemeState::ThemeState(juce::ValueTree& stateTree) : tree(stateTree), savedDark(readSavedDark()) {}
-
-juce::PropertiesFile::Options ThemeState::options(const juce::String& folderName,
-                                                  const juce::String& applicationName)
-{
-    juce::PropertiesFile::Options o;
-    o.applicationName = applicationName;
-    o.folderName = folderName;
-    o.filenameSuffix = ".settings";
-    o.osxLibrarySubFolder = "Application Support";
-    return o;
-}
 
 bool ThemeState::isDark() const
 {
@@ -53,7 +37,7 @@ void ThemeState::setDark(bool dark)
 {
     tree.setProperty(darkMode, dark, nullptr);
     savedDark = dark;
-    const auto shared = vornplatform::openSettings(sharedFile());
+    const auto shared = family::openSettings(family::sharedSettingsOptions());
     shared->setValue("darkMode", dark);
     shared->saveIfNeeded();
 }

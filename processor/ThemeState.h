@@ -11,9 +11,6 @@ public:
     // Reads the shared default now; tree is the owning processor's state, which outlives this.
     explicit ThemeState(juce::ValueTree& tree);
 
-    static juce::PropertiesFile::Options options(const juce::String& folderName,
-                                                 const juce::String& applicationName);
-
     bool isDark() const;
 
     // Sets the instance's choice and makes it the default for instances created later.

@@ -2,28 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace zrtarrow
 {
 
 namespace
 {
-
-// The ranges the editor's knobs offer.
-struct ControlRange
-{
-    const char* flag;
-    float low, high;
-    std::optional<float> Options::*field;
-};
-
-const ControlRange ranges[] = {
-    {"--threshold", -70.0f, -10.0f, &Options::thresholdDb},
-    {"--pre-roll", 0.0f, 200.0f, &Options::preRollMs},
-    {"--tail", 0.0f, 1000.0f, &Options::tailMs},
-    {"--min-silence", 20.0f, 2000.0f, &Options::minSilenceMs},
-    {"--fade", 1.0f, 50.0f, &Options::fadeMs},
-};
 
 std::optional<float> parseNumber(const juce::String& text)
 {
@@ -33,6 +19,109 @@ std::optional<float> parseNumber(const juce::String& text)
     if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v))
         return std::nullopt;
     return static_cast<float>(v);
+}
+
+// What a flag does to the options, given its value (empty when it takes none or none was
+// given); a non-empty result refuses the arguments with that message.
+using Apply = std::function<juce::String(Options&, const juce::String&)>;
+
+struct Flag
+{
+    const char* name;
+    std::optional<Command> command; // the one command it belongs to; any when empty
+    bool takesValue;
+    Apply apply;
+};
+
+Apply setsOn(bool Options::*field)
+{
+    return [field](Options& o, const juce::String&)
+    {
+        o.*field = true;
+        return juce::String();
+    };
+}
+
+Apply setsPath(juce::File Options::*field, const juce::String& missing)
+{
+    return [field, missing](Options& o, const juce::String& value)
+    {
+        if (value.isEmpty())
+            return missing;
+        o.*field = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+        return juce::String();
+    };
+}
+
+// A control, refused outside the range the editor's knob offers.
+Flag control(const char* name, float low, float high, std::optional<float> Options::*field)
+{
+    return {name, std::nullopt, true,
+            [=](Options& o, const juce::String& value)
+            {
+                const juce::String flag(name);
+                const auto number = parseNumber(value);
+                if (!number)
+                    return flag + " needs a number";
+                if (*number < low || *number > high)
+                    return flag + " " + value + " is outside " + juce::String(low) + " to " +
+                           juce::String(high);
+                o.*field = *number;
+                return juce::String();
+            }};
+}
+
+const std::vector<Flag>& flags()
+{
+    static const std::vector<Flag> table{
+        {"-h", std::nullopt, false,
+         [](Options& o, const juce::String&)
+         {
+             o.command = Command::help;
+             return juce::String();
+         }},
+        {"--quiet", std::nullopt, false, setsOn(&Options::quiet)},
+        {"--no-trim", std::nullopt, false, setsOn(&Options::noTrim)},
+        {"--bypass", std::nullopt, false, setsOn(&Options::bypass)},
+        {"--float", Command::render, false, setsOn(&Options::floatOutput)},
+        {"--float", Command::exportClips, false, setsOn(&Options::floatOutput)},
+        {"--json", Command::analyse, false, setsOn(&Options::json)},
+        {"-o", Command::render, true,
+         [](Options& o, const juce::String& value)
+         {
+             if (value.isEmpty())
+                 return juce::String("-o needs a file name");
+             o.out = value; // kept as given: "-" is standard output
+             return juce::String();
+         }},
+        {"--out-dir", Command::exportClips, true,
+         setsPath(&Options::outDir, "--out-dir needs a folder")},
+        {"--mode", std::nullopt, true,
+         [](Options& o, const juce::String& value)
+         {
+             if (value != "ends" && value != "all")
+                 return juce::String("--mode takes ends or all");
+             o.allSilences = value == "all";
+             return juce::String();
+         }},
+        control("--threshold", -70.0f, -10.0f, &Options::thresholdDb),
+        control("--pre-roll", 0.0f, 200.0f, &Options::preRollMs),
+        control("--tail", 0.0f, 1000.0f, &Options::tailMs),
+        control("--min-silence", 20.0f, 2000.0f, &Options::minSilenceMs),
+        control("--fade", 1.0f, 50.0f, &Options::fadeMs),
+    };
+    return table;
+}
+
+// The flag of this name that the command takes, or null.
+const Flag* findFlag(juce::String name, Command command)
+{
+    if (name == "--help")
+        name = "-h";
+    for (const auto& flag : flags())
+        if (name == flag.name && (!flag.command || *flag.command == command))
+            return &flag;
+    return nullptr;
 }
 
 } // namespace
@@ -100,7 +189,7 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
     for (int i = 1; i < arguments.size(); ++i)
     {
         const auto& arg = arguments[i];
-        if (onlyInputsFollow || arg == "-")
+        if (onlyInputsFollow || arg == "-" || !arg.startsWith("-"))
         {
             o.inputs.add(arg);
             continue;
@@ -110,74 +199,16 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
             onlyInputsFollow = true;
             continue;
         }
-        const auto value = [&]() -> std::optional<juce::String>
-        {
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments[++i];
-        };
-
-        if (arg == "-h" || arg == "--help")
-        {
-            o.command = Command::help;
+        const auto* flag = findFlag(arg, o.command);
+        if (flag == nullptr)
+            return {o, "unknown option '" + arg + "'"};
+        const auto value =
+            flag->takesValue && i + 1 < arguments.size() ? arguments[++i] : juce::String();
+        const auto error = flag->apply(o, value);
+        if (error.isNotEmpty())
+            return {o, error};
+        if (o.command == Command::help)
             return parsed;
-        }
-        if (arg == "--quiet")
-            o.quiet = true;
-        else if (arg == "--no-trim")
-            o.noTrim = true;
-        else if (arg == "--bypass")
-            o.bypass = true;
-        else if (arg == "--float" && o.command != Command::analyse)
-            o.floatOutput = true;
-        else if (arg == "--json" && o.command == Command::analyse)
-            o.json = true;
-        else if (arg == "-o" && o.command == Command::render)
-        {
-            const auto v = value();
-            if (!v || v->isEmpty())
-                return {o, "-o needs a file name"};
-            o.out = *v;
-        }
-        else if (arg == "--out-dir" && o.command == Command::exportClips)
-        {
-            const auto v = value();
-            if (!v || v->isEmpty())
-                return {o, "--out-dir needs a folder"};
-            o.outDir = juce::File::getCurrentWorkingDirectory().getChildFile(*v);
-        }
-        else if (arg == "--mode")
-        {
-            const auto v = value();
-            if (v == juce::String("ends"))
-                o.allSilences = false;
-            else if (v == juce::String("all"))
-                o.allSilences = true;
-            else
-                return {o, "--mode takes ends or all"};
-        }
-        else if (arg.startsWith("-"))
-        {
-            const ControlRange* range = nullptr;
-            for (const auto& r : ranges)
-                if (arg == r.flag)
-                    range = &r;
-            if (range == nullptr)
-                return {o, "unknown option '" + arg + "'"};
-            const auto v = value();
-            const auto parsedNumber = v ? parseNumber(*v) : std::nullopt;
-            if (!parsedNumber)
-                return {o, arg + " needs a number"};
-            const auto number = *parsedNumber;
-            if (number < range->low || number > range->high)
-                return {o, arg + " " + *v + " is outside " + juce::String(range->low) + " to " +
-                               juce::String(range->high)};
-            o.*(range->field) = number;
-        }
-        else
-        {
-            o.inputs.add(arg);
-        }
     }
 
     if (o.inputs.isEmpty())

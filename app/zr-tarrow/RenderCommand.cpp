@@ -32,7 +32,7 @@ public:
         return info;
     }
 
-    juce::int64 position = 0;
+    long long position = 0;
 
 private:
     double sampleRate;

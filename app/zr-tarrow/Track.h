@@ -21,8 +21,8 @@ struct Clip
     arahost::Source source;
     arahost::Modification modification;
     arahost::Region region;
-    juce::int64 start = 0;      // on the track, in samples
-    juce::int64 numSamples = 0; // its length
+    long long start = 0;      // on the track, in samples
+    long long numSamples = 0; // its length
     int numChannels = 0;
 };
 
@@ -46,7 +46,7 @@ public:
 
     const std::vector<Clip>& getClips() const { return clips; }
     double getSampleRate() const { return sampleRate; }
-    juce::int64 getLength() const { return length; }
+    long long getLength() const { return length; }
     // As many as the clip with the most.
     int getNumOutputChannels() const;
 
@@ -67,7 +67,7 @@ private:
     arahost::Instance* instance = nullptr;
     std::vector<Clip> clips;
     double sampleRate = 0.0;
-    juce::int64 length = 0;
+    long long length = 0;
 };
 
 } // namespace zrtarrow

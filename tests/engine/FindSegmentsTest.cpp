@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -29,7 +30,7 @@ vorn::Envelope envelopeAt1kHz(std::vector<float> levels)
     vorn::Envelope e;
     e.sampleRate = 1000.0;
     e.samplesPerStep = 1;
-    e.numSamples = static_cast<int64_t>(levels.size());
+    e.numSamples = static_cast<long long>(levels.size());
     e.levels = std::move(levels);
     return e;
 }
@@ -76,6 +77,22 @@ vorn::Envelope withStep(vorn::Envelope e, int32_t step, double rate)
     e.samplesPerStep = step;
     e.sampleRate = rate;
     return e;
+}
+
+// A row's description as a test name: "pre-roll before ..." becomes "pre_roll_before_...".
+std::string testName(const std::string& description)
+{
+    std::string name;
+    for (const char c : description)
+    {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
 }
 
 const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -145,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                            envelopeAt1kHz({0, 1, 0, 0, 0, 0, 0, 0, 1, 0}),
                            settings(-20, 0, 0, 1, false),
                            {{1, 9}}}),
-    [](const ::testing::TestParamInfo<Case>& row) { return "case" + std::to_string(row.index); });
+    [](const ::testing::TestParamInfo<Case>& row) { return testName(row.param.name); });
 
 TEST(FindSegments, RunReachingTheShortLastStepEndsAtTheClipLength)
 {

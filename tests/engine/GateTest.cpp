@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -107,10 +109,20 @@ TEST(Gate, UnityMiddleKeepsSamplesBitForBit)
         EXPECT_EQ(block[i], original[i]) << i;
 }
 
+// The seed of the randomized tests: VORN_GATE_SEED replays a run, printed by every run.
+unsigned gateSeed()
+{
+    const char* const value = std::getenv("VORN_GATE_SEED");
+    const unsigned seed =
+        value != nullptr ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : 20261216u;
+    std::cout << "gate: seed " << seed << " (VORN_GATE_SEED)\n";
+    return seed;
+}
+
 // Any split of the clip into blocks gives the same samples, bit for bit, as one call.
 TEST(Gate, BlockSizeNeverChangesTheResult)
 {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = gateSeed();
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
 

@@ -2,12 +2,16 @@
 #include "family/HelpButton.h"
 #include "family/HelpSetting.h"
 #include "family/HelpTooltipWindow.h"
+#include "family/SettingsFile.h"
 #include "family/TooltipAudit.h"
 #include "tests/family/KitTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <typeinfo>
 
 using kittest::pixelIs;
 
@@ -16,20 +20,20 @@ namespace
 
 juce::File helpFile()
 {
-    return family::helpSettingsOptions().getDefaultFile();
+    return family::sharedSettingsOptions().getDefaultFile();
 }
 
 // What another editor or plug-in instance would do: write the file behind this one's back.
 void writeHelpElsewhere(bool on)
 {
-    juce::PropertiesFile file(family::helpSettingsOptions());
+    juce::PropertiesFile file(family::sharedSettingsOptions());
     file.setValue("help", on);
     file.saveIfNeeded();
 }
 
 bool helpInFile()
 {
-    return juce::PropertiesFile(family::helpSettingsOptions()).getBoolValue("help", true);
+    return juce::PropertiesFile(family::sharedSettingsOptions()).getBoolValue("help", true);
 }
 
 // A clock for the help cache far from whatever the previous test read it at.
@@ -66,6 +70,19 @@ private:
     std::string previous;
     bool hadValue = false;
 };
+
+// The run-time class name as the audit prints it; each compiler spells it its own way.
+template <typename T> std::string typeName()
+{
+    return typeid(T).name();
+}
+
+// A class name in the audit's 28-character column.
+std::string padded(std::string name)
+{
+    name.resize(std::max<size_t>(name.size(), 28), ' ');
+    return name;
+}
 
 } // namespace
 
@@ -168,7 +185,7 @@ TEST(HelpTooltipWindow, AuditRunsOnlyWithZrTipsSetEvenToNothing)
     ::testing::internal::CaptureStdout();
     tips.auditor.timerCallback();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "--- help text audit of N4juce9ComponentE (700x666)\n");
+              "--- help text audit of " + typeName<juce::Component>() + " (700x666)\n");
     EXPECT_FALSE(tips.auditor.isTimerRunning());
 }
 
@@ -215,7 +232,8 @@ TEST(TooltipAudit, ListsVisibleControlsWithTheirHelpText)
     ::testing::internal::CaptureStdout();
     family::auditTooltips(editor, 0);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "N4juce6SliderE                 10,  20  200x30  []  Threshold: how loud a "
-              "sound must be to be kept.\n"
-              "  N4juce10TextButtonE             5,   6  40x20  [Fit]  NO HELP TEXT\n");
+              padded(typeName<juce::Slider>()) +
+                  "   10,  20  200x30  []  Threshold: how loud a sound must be to be kept.\n" +
+                  "  " + padded(typeName<juce::TextButton>()) +
+                  "    5,   6  40x20  [Fit]  NO HELP TEXT\n");
 }

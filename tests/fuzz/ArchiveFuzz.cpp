@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Whatever came in, what the project holds now stores and restores to the same bytes.
     juce::MemoryBlock first, second;
-    if (!project.document.store(first) || !project.document.restore(first)
-        || !project.document.store(second) || first != second)
+    if (!project.document.store(first) || !project.document.restore(first) ||
+        !project.document.store(second) || first != second)
         __builtin_trap();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The user's remembered controls, Pelwick/Vorn.settings, as any file on disk might be.
 #include "tests/fuzz/FuzzEnvironment.h"
 
-#include "processor/VornDefaults.h"
+#include "common/VornDefaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,5 +1,6 @@
+#include "common/VornDefaults.h"
 #include "processor/PluginProcessor.h"
-#include "processor/VornDefaults.h"
+#include "tests/support/SameControls.h"
 #include "tests/support/SettingsFixture.h"
 
 namespace
@@ -8,12 +9,7 @@ namespace
 using Defaults = vorntest::SettingsFixture;
 using Theme = vorntest::SettingsFixture;
 
-bool sameControls(const vorn::Controls& a, const vorn::Controls& b)
-{
-    return a.thresholdDb == b.thresholdDb && a.preRollMs == b.preRollMs && a.tailMs == b.tailMs &&
-           a.gapMs == b.gapMs && a.fadeMs == b.fadeMs && a.allSilences == b.allSilences &&
-           a.trimOn == b.trimOn && a.slices == b.slices;
-}
+using vorntest::sameControls;
 
 TEST_F(Defaults, MissingFileGivesTheUsualControls)
 {
@@ -58,6 +54,18 @@ TEST_F(Defaults, WindowSizeKeys)
     EXPECT_EQ(settings.getIntValue("windowHeight"), 700);
     // The size leaves the controls alone.
     EXPECT_TRUE(sameControls(vorndefaults::load(), vorn::Controls{}));
+}
+
+// The editor reads the size back through the same options the file was written with, so both
+// find the file under $XDG_CONFIG_HOME.
+TEST_F(Defaults, SavedWindowSizeIsTheOneReadBack)
+{
+    const juce::Point<int> fallback{700, 666};
+    EXPECT_EQ(vorndefaults::loadSize(fallback), fallback);
+    vorndefaults::saveSize({900, 700});
+    EXPECT_EQ(vorndefaults::loadSize(fallback), juce::Point<int>(900, 700));
+    EXPECT_EQ(vorndefaults::options().getDefaultFile().getFullPathName(),
+              configFolder().getChildFile("Pelwick/Vorn.settings").getFullPathName());
 }
 
 TEST_F(Theme, FallsBackInFourSteps)

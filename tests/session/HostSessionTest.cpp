@@ -7,8 +7,9 @@
 #include "engine/FindSegments.h"
 #include "engine/Gate.h"
 #include "platform/ara/plugin/AraMisuse.h"
-#include "tests/ara_side/DocumentFixture.h"
-#include "tests/session/SessionAudio.h"
+#include "tests/support/AudioThread.h"
+#include "tests/support/DocumentFixture.h"
+#include "tests/support/SameControls.h"
 
 #include <random>
 
@@ -164,8 +165,8 @@ protected:
         const auto original = modifications[pickIndex(modifications.size())];
         const auto clone = document->cloneModification(original.handle);
         modifications.push_back({clone, original.source});
-        EXPECT_TRUE(
-            sameControls(plugIn(clone)->getControls(), plugIn(original.handle)->getControls()));
+        EXPECT_TRUE(vorntest::sameControls(plugIn(clone)->getControls(),
+                                           plugIn(original.handle)->getControls()));
     }
 
     void destroyModification()
@@ -265,7 +266,8 @@ protected:
         }
         ASSERT_TRUE(document->restore(archive));
         for (size_t i = 0; i < modifications.size(); ++i)
-            EXPECT_TRUE(sameControls(plugIn(modifications[i].handle)->getControls(), stored[i]))
+            EXPECT_TRUE(
+                vorntest::sameControls(plugIn(modifications[i].handle)->getControls(), stored[i]))
                 << "clip " << i << " lost its controls";
     }
 
@@ -490,8 +492,8 @@ protected:
 
     void startAudio()
     {
-        audioThread = std::make_unique<vorntest::SessionAudioThread>(*processor, playHead,
-                                                                     blockSize, traffic);
+        audioThread =
+            std::make_unique<vorntest::AudioThread>(*processor, playHead, blockSize, traffic);
     }
 
     // The controller's timer, then two blocks: a replaced segment list or clip copy is only
@@ -597,13 +599,6 @@ protected:
         return c;
     }
 
-    static bool sameControls(const vorn::Controls& a, const vorn::Controls& b)
-    {
-        return a.thresholdDb == b.thresholdDb && a.preRollMs == b.preRollMs &&
-               a.tailMs == b.tailMs && a.gapMs == b.gapMs && a.fadeMs == b.fadeMs &&
-               a.allSilences == b.allSilences && a.trimOn == b.trimOn && a.slices == b.slices;
-    }
-
     bool chance(double p) { return std::bernoulli_distribution(p)(random); }
     double uniform(double low, double high)
     {
@@ -623,7 +618,7 @@ protected:
     int blockSize = 128;
     vorntest::LoopingPlayHead playHead{trackLength};
     HeapTraffic traffic;
-    std::unique_ptr<vorntest::SessionAudioThread> audioThread;
+    std::unique_ptr<vorntest::AudioThread> audioThread;
     juce::File exportFolder;
     const char* lastOperation = "";
     int misusesBefore = 0;

@@ -3,7 +3,7 @@
 #include "ara/VornPlaybackRenderer.h"
 #include "platform/ara/host/Transport.h"
 #include "processor/PluginProcessor.h"
-#include "tests/ara_side/DocumentFixture.h"
+#include "tests/support/DocumentFixture.h"
 
 #include <thread>
 

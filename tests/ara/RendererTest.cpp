@@ -1,5 +1,5 @@
 #include "engine/Gate.h"
-#include "tests/renderer/RendererFixture.h"
+#include "tests/ara/RendererFixture.h"
 
 #include <mutex>
 #include <random>

@@ -1,5 +1,5 @@
-#include "processor/VornDefaults.h"
-#include "tests/ara_side/DocumentFixture.h"
+#include "common/VornDefaults.h"
+#include "tests/support/DocumentFixture.h"
 
 namespace
 {

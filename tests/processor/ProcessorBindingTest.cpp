@@ -3,7 +3,7 @@
 #include "platform/ara/host/MemoryAudioProvider.h"
 #include "platform/ara/host/Transport.h"
 #include "processor/PluginProcessor.h"
-#include "tests/ara/RecordingController.h"
+#include "tests/support/RecordingController.h"
 
 #include <gtest/gtest.h>
 

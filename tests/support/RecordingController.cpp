@@ -1,4 +1,4 @@
-#include "tests/ara/RecordingController.h"
+#include "tests/support/RecordingController.h"
 
 namespace aratest
 {

@@ -11,6 +11,7 @@
 namespace vorndefaults
 {
 
+// The file of the saved controls and size, Pelwick/Vorn.settings.
 juce::PropertiesFile::Options options();
 
 // The saved controls; missing keys read as the usual defaults, nothing is clamped, and
@@ -22,5 +23,9 @@ void save(const vorn::Controls& controls);
 
 // The editor's size in pixels, as it was when last closed.
 void saveSize(juce::Point<int> size);
+
+// The size saveSize saved, each side on its own, or fallback's side when none was saved. Not
+// limited: the editor keeps it within its own bounds.
+juce::Point<int> loadSize(juce::Point<int> fallback);
 
 } // namespace vorndefaults

@@ -1,4 +1,4 @@
-#include "processor/VornLog.h"
+#include "common/VornLog.h"
 
 #include "platform/UserFolders.h"
 

@@ -1,5 +1,5 @@
 #include "platform/ara/host/Transport.h"
-#include "tests/editor_host/BoundProcessorFixture.h"
+#include "tests/processor/BoundProcessorFixture.h"
 
 namespace
 {

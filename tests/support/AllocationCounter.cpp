@@ -1,6 +1,6 @@
 // Replaces the process's allocation functions for the renderer tests; the real work is done by
 // glibc's own entry points. Counting costs one thread-local flag test per call.
-#include "tests/renderer/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 // The sanitizers bring allocation functions of their own: under them nothing is replaced and
 // nothing is counted; the ordinary build's run does the counting.

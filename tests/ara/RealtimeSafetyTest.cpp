@@ -1,5 +1,6 @@
-#include "tests/renderer/AllocationCounter.h"
-#include "tests/renderer/RendererFixture.h"
+#include "tests/ara/RendererFixture.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/AudioThread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,93 +8,10 @@
 namespace
 {
 
+using vorntest::AudioThread;
 using vorntest::Clip;
+using vorntest::LoopingPlayHead;
 using vorntest::pattern;
-
-// A transport that loops over the track while playing, or rests where it was put.
-class LoopingPlayHead : public juce::AudioPlayHead
-{
-public:
-    explicit LoopingPlayHead(juce::int64 loopLength) : length(loopLength) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples(position.load());
-        info.setIsPlaying(playing.load());
-        return info;
-    }
-
-    void advance(int samples)
-    {
-        if (playing)
-            position = (position + samples) % length;
-    }
-
-    std::atomic<juce::int64> position{0};
-    std::atomic<bool> playing{true};
-
-private:
-    const juce::int64 length;
-};
-
-// The host's audio thread: runs the processor's callback flat out, counting its own heap traffic
-// and timing every block.
-class AudioThread
-{
-public:
-    AudioThread(VornProcessor& p, LoopingPlayHead& h)
-        : processor(p), playHead(h), thread([this] { run(); })
-    {
-    }
-
-    ~AudioThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-    // Waits until the audio thread has finished `count` more blocks than now.
-    bool waitForBlocks(int count) const
-    {
-        const auto target = blocks.load() + count;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (blocks.load() < target)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
-    std::atomic<long long> blocks{0};
-    std::atomic<double> longestBlockMs{0.0};
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer(2, 128);
-        juce::MidiBuffer midi;
-        vorntest::allocations::countOnThisThread(true);
-        while (!stop)
-        {
-            const auto started = juce::Time::getMillisecondCounterHiRes();
-            processor.processBlock(buffer, midi);
-            const auto took = juce::Time::getMillisecondCounterHiRes() - started;
-            if (took > longestBlockMs)
-                longestBlockMs = took;
-            playHead.advance(buffer.getNumSamples());
-            ++blocks;
-        }
-        vorntest::allocations::countOnThisThread(false);
-    }
-
-    VornProcessor& processor;
-    LoopingPlayHead& playHead;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
 
 // Three clips on a stereo track: two kept in memory and cut, one not analysed (read through the
 // read-ahead), so every path of a block runs.
@@ -130,6 +48,7 @@ protected:
     std::vector<Clip> inMemory;
     Clip readThrough;
     LoopingPlayHead playHead{72000};
+    vorntest::HeapTraffic traffic;
 };
 
 // The message thread does what a user and a host do during playback, at the controller's pace:
@@ -140,7 +59,7 @@ TEST_F(RealtimeSafety, TheAudioThreadNeverAllocatesOrFreesWhileTheDocumentChange
     const auto allocatedBefore = vorntest::allocations::allocated();
     const auto freedBefore = vorntest::allocations::freed();
     {
-        AudioThread audio(*processor, playHead);
+        AudioThread audio(*processor, playHead, 128, traffic);
         for (int round = 0; round < 60; ++round)
         {
             const auto& clip = inMemory[static_cast<size_t>(round) % inMemory.size()];
@@ -206,7 +125,7 @@ TEST_F(RealtimeSafety, NoLockHeldElsewhereHoldsUpTheAudioThread)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.lock);
-        AudioThread audio(*processor, playHead);
+        AudioThread audio(*processor, playHead, 128, traffic);
         ASSERT_TRUE(audio.waitForBlocks(10));
 
         std::atomic<bool> held{false};

@@ -1,4 +1,4 @@
-#include "tests/ara_side/DocumentFixture.h"
+#include "tests/support/DocumentFixture.h"
 
 namespace
 {

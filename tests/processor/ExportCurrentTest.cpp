@@ -1,6 +1,6 @@
 #include "engine/Gate.h"
 #include "platform/UserFolders.h"
-#include "tests/editor_host/BoundProcessorFixture.h"
+#include "tests/processor/BoundProcessorFixture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

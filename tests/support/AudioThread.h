@@ -2,7 +2,7 @@
 
 #include "ara/VornPlaybackRenderer.h"
 #include "processor/PluginProcessor.h"
-#include "tests/renderer/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,7 +12,8 @@
 namespace vorntest
 {
 
-// The host's transport: loops over the track while playing. Written by whichever thread plays.
+// The host's transport: loops over the track while playing, or rests where it was put. Written
+// by whichever thread plays.
 class LoopingPlayHead : public juce::AudioPlayHead
 {
 public:
@@ -22,13 +23,18 @@ public:
     {
         PositionInfo info;
         info.setTimeInSamples(position.load());
-        info.setIsPlaying(true);
+        info.setIsPlaying(playing.load());
         return info;
     }
 
-    void advance(int samples) { position = (position + samples) % length; }
+    void advance(int samples)
+    {
+        if (playing)
+            position = (position + samples) % length;
+    }
 
     std::atomic<juce::int64> position{0};
+    std::atomic<bool> playing{true};
 
 private:
     const juce::int64 length;
@@ -70,16 +76,17 @@ inline void runCountedBlock(VornProcessor& processor, juce::AudioBuffer<float>& 
     traffic.releases += allocations::freed() - freedBefore;
 }
 
-// The host's audio thread during the session: plays the track flat out in blocks of one size.
-class SessionAudioThread
+// The host's audio thread: runs the processor's callback flat out in blocks of one size,
+// counting its heap traffic and unsound samples and timing every block.
+class AudioThread
 {
 public:
-    SessionAudioThread(VornProcessor& p, LoopingPlayHead& h, int size, HeapTraffic& t)
+    AudioThread(VornProcessor& p, LoopingPlayHead& h, int size, HeapTraffic& t)
         : processor(p), playHead(h), blockSize(size), traffic(t), thread([this] { run(); })
     {
     }
 
-    ~SessionAudioThread()
+    ~AudioThread()
     {
         stop = true;
         thread.join();
@@ -101,6 +108,7 @@ public:
 
     std::atomic<long long> blocks{0};
     std::atomic<long long> unsoundSamples{0};
+    std::atomic<double> longestBlockMs{0.0};
 
 private:
     void run()
@@ -109,7 +117,11 @@ private:
         allocations::countOnThisThread(true);
         while (!stop)
         {
+            const auto started = juce::Time::getMillisecondCounterHiRes();
             runCountedBlock(processor, buffer, traffic);
+            const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+            if (took > longestBlockMs)
+                longestBlockMs = took;
             for (int c = 0; c < buffer.getNumChannels(); ++c)
                 for (int i = 0; i < blockSize; ++i)
                     if (isUnsound(buffer.getSample(c, i)))

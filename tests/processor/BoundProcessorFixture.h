@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
-#include "tests/ara_side/DocumentFixture.h"
+#include "tests/support/DocumentFixture.h"
 
 namespace vorntest
 {

@@ -1,4 +1,4 @@
-#include "tests/ara_side/DocumentFixture.h"
+#include "tests/support/DocumentFixture.h"
 
 namespace
 {
@@ -75,8 +75,8 @@ TEST_F(Analysis, AFailedReadIsLoggedAndTheClipReadAgainFromTheStart)
     audio->failFrom(65536);
     const auto source = addSource(audio);
     analyse(source);
-    EXPECT_TRUE(logLines().contains("reading 'Take', " + juce::String(48000.0)
-                                    + " Hz, 1 ch, 200000 samples, access on"));
+    EXPECT_TRUE(logLines().contains("reading 'Take', " + juce::String(48000.0) +
+                                    " Hz, 1 ch, 200000 samples, access on"));
     EXPECT_TRUE(logLines().contains("reading the audio failed at sample 65536; will retry"));
     EXPECT_EQ(plugIn(source)->copyEnvelope(), nullptr);
     EXPECT_TRUE(plugIn(source)->needsReading);

@@ -1,5 +1,5 @@
-#include "processor/VornDefaults.h"
-#include "tests/editor_host/BoundProcessorFixture.h"
+#include "common/VornDefaults.h"
+#include "tests/processor/BoundProcessorFixture.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "platform/ara/host/MemoryAudioProvider.h"
 #include "platform/ara/host/TestAudioProvider.h"
 #include "platform/ara/plugin/AraMisuse.h"
-#include "tests/ara/RecordingController.h"
+#include "tests/support/RecordingController.h"
 
 #include <gtest/gtest.h>
 

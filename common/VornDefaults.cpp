@@ -1,29 +1,18 @@
-#include "processor/VornDefaults.h"
+#include "common/VornDefaults.h"
 
-#include "platform/UserFolders.h"
+#include "family/SettingsFile.h"
 
 namespace vorndefaults
 {
 
 juce::PropertiesFile::Options options()
 {
-    juce::PropertiesFile::Options o;
-    o.applicationName = "Vorn";
-    o.filenameSuffix = ".settings";
-    o.folderName = "Pelwick";
-    o.osxLibrarySubFolder = "Application Support";
-    o.commonToAllUsers = false;
-    o.ignoreCaseOfKeyNames = false;
-    o.doNotSave = false;
-    o.millisecondsBeforeSaving = 3000;
-    o.storageFormat = juce::PropertiesFile::storeAsXML;
-    o.processLock = nullptr;
-    return o;
+    return family::settingsOptions("Vorn", "Pelwick");
 }
 
 vorn::Controls load()
 {
-    const auto file = vornplatform::openSettings(options());
+    const auto file = family::openSettings(options());
     vorn::Controls c;
     c.trimOn = true;
     c.thresholdDb = static_cast<float>(file->getDoubleValue("threshold", -45.0));
@@ -38,7 +27,7 @@ vorn::Controls load()
 
 void save(const vorn::Controls& controls)
 {
-    const auto file = vornplatform::openSettings(options());
+    const auto file = family::openSettings(options());
     file->setValue("threshold", static_cast<double>(controls.thresholdDb));
     file->setValue("preRoll", static_cast<double>(controls.preRollMs));
     file->setValue("tail", static_cast<double>(controls.tailMs));
@@ -51,10 +40,17 @@ void save(const vorn::Controls& controls)
 
 void saveSize(juce::Point<int> size)
 {
-    const auto file = vornplatform::openSettings(options());
+    const auto file = family::openSettings(options());
     file->setValue("windowWidth", size.x);
     file->setValue("windowHeight", size.y);
     file->saveIfNeeded();
+}
+
+juce::Point<int> loadSize(juce::Point<int> fallback)
+{
+    const auto file = family::openSettings(options());
+    return {file->getIntValue("windowWidth", fallback.x),
+            file->getIntValue("windowHeight", fallback.y)};
 }
 
 } // namespace vorndefaults
