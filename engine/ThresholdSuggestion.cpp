@@ -76,17 +76,17 @@ bool longestRunAtLeast(const std::vector<float>& peaksDb, float limitDb, int min
 
 } // namespace
 
-ThresholdSuggestion suggestThreshold(const Envelope& envelope, int64_t startSample,
-                                     int64_t endSample)
+ThresholdSuggestion suggestThreshold(const Envelope& envelope, long long startSample,
+                                     long long endSample)
 {
     ThresholdSuggestion result;
     if (envelope.samplesPerStep <= 0 || !(envelope.sampleRate > 0.0) || envelope.levels.empty())
         return result;
 
-    const int64_t length = envelope.numSamples;
-    const int64_t first = std::clamp<int64_t>(startSample, 0, length);
-    const int64_t end = std::clamp<int64_t>(endSample, first, length);
-    const auto steps = static_cast<int64_t>(envelope.levels.size());
+    const long long length = envelope.numSamples;
+    const long long first = std::clamp<long long>(startSample, 0, length);
+    const long long end = std::clamp<long long>(endSample, first, length);
+    const auto steps = static_cast<long long>(envelope.levels.size());
     const auto firstStep =
         static_cast<std::size_t>(std::min(steps, first / envelope.samplesPerStep));
     const auto endStep = static_cast<std::size_t>(

@@ -34,8 +34,8 @@ struct ThresholdSuggestion
 // envelope steps that cover the source samples [startSample, endSample) (a clip's range, not
 // the whole source). Pure; any thread; linear in the number of steps plus a sort of one value
 // per 50 ms.
-ThresholdSuggestion suggestThreshold(const Envelope& envelope, int64_t startSample,
-                                     int64_t endSample);
+ThresholdSuggestion suggestThreshold(const Envelope& envelope, long long startSample,
+                                     long long endSample);
 
 // Words for a missing suggestion, for messages ("digital silence", ...); empty when there is one.
 const char* describe(NoSuggestion missing);

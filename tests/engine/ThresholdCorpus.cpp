@@ -94,13 +94,13 @@ double raisedCosine(double x) // 0 at x = 0, 1 at x = 1
 // One burst's amplitude over time; starts at the top of a syllable.
 struct Burst
 {
-    int64_t start = 0;
-    int64_t length = 0;
+    long long start = 0;
+    long long length = 0;
     double attack = 0.01, decay = 0.05, syllableHz = 4.0;
     double carrier[3] = {500, 1200, 2500};
     double phase[3] = {0, 0, 0};
 
-    double amplitude(int64_t i, double rate) const
+    double amplitude(long long i, double rate) const
     {
         const double t = static_cast<double>(i - start) / rate;
         const double end = static_cast<double>(length) / rate;
@@ -108,7 +108,7 @@ struct Burst
         const double syllable = 0.45 + 0.55 * std::abs(std::cos(pi * syllableHz * t));
         return shape * syllable;
     }
-    double carrierAt(int64_t i, double rate) const
+    double carrierAt(long long i, double rate) const
     {
         const double t = static_cast<double>(i) / rate;
         double sum = 0;
@@ -118,7 +118,7 @@ struct Burst
     }
 };
 
-void addStretch(Stretches& list, int64_t start, int64_t end)
+void addStretch(Stretches& list, long long start, long long end)
 {
     if (end > start)
         list.push_back({start, end});
@@ -165,16 +165,16 @@ Clip makeClip(const ClipSpec& spec)
 
     const float soundPeak = fromDb(spec.soundDb);
     const float floor = fromDb(spec.floorDb);
-    int64_t cursor =
-        static_cast<int64_t>(rate * std::uniform_real_distribution<double>(0.4, 1.0)(rng));
-    int64_t lastSoundEnd = 0;
-    const auto total = static_cast<int64_t>(n);
+    long long cursor =
+        static_cast<long long>(rate * std::uniform_real_distribution<double>(0.4, 1.0)(rng));
+    long long lastSoundEnd = 0;
+    const auto total = static_cast<long long>(n);
     while (true)
     {
         Burst b;
         b.start = cursor;
-        b.length = static_cast<int64_t>(burstSeconds(rng) * rate);
-        if (b.start + b.length + static_cast<int64_t>(0.6 * rate) > total)
+        b.length = static_cast<long long>(burstSeconds(rng) * rate);
+        if (b.start + b.length + static_cast<long long>(0.6 * rate) > total)
             break;
         b.attack = attack(rng);
         b.decay = decay(rng);
@@ -185,8 +185,8 @@ Clip makeClip(const ClipSpec& spec)
             b.phase[k] = phase(rng);
         }
 
-        int64_t soundStart = -1, soundEnd = -1;
-        for (int64_t i = b.start; i < b.start + b.length; ++i)
+        long long soundStart = -1, soundEnd = -1;
+        for (long long i = b.start; i < b.start + b.length; ++i)
         {
             const double a = b.amplitude(i, rate) * soundPeak;
             if (a >= floor)
@@ -206,15 +206,15 @@ Clip makeClip(const ClipSpec& spec)
             lastSoundEnd = soundEnd;
         }
 
-        const auto gap = static_cast<int64_t>(gapSeconds(rng) * rate);
-        if (spec.noise == Noise::roomWithBreaths && gap > static_cast<int64_t>(1.4 * rate))
+        const auto gap = static_cast<long long>(gapSeconds(rng) * rate);
+        if (spec.noise == Noise::roomWithBreaths && gap > static_cast<long long>(1.4 * rate))
         {
             // A breath in the middle of the pause: louder than the room, still not speech.
-            const auto length = static_cast<int64_t>(breathSeconds(rng) * rate);
-            const int64_t start = b.start + b.length + (gap - length) / 2;
+            const auto length = static_cast<long long>(breathSeconds(rng) * rate);
+            const long long start = b.start + b.length + (gap - length) / 2;
             const float level = fromDb(spec.floorDb + static_cast<float>(breathAbove(rng)));
             PinkFilter pink;
-            for (int64_t i = start; i < start + length && i < total; ++i)
+            for (long long i = start; i < start + length && i < total; ++i)
             {
                 const double x = static_cast<double>(i - start) / static_cast<double>(length);
                 const auto s =
@@ -234,7 +234,7 @@ vorn::Envelope envelopeOf(const std::vector<std::vector<float>>& channels, doubl
     vorn::Envelope e;
     e.sampleRate = sampleRate;
     e.samplesPerStep = vorn::samplesPerStepFor(sampleRate);
-    e.numSamples = static_cast<int64_t>(channels[0].size());
+    e.numSamples = static_cast<long long>(channels[0].size());
     const auto step = static_cast<std::size_t>(e.samplesPerStep);
     for (std::size_t start = 0; start < channels[0].size(); start += step)
     {
@@ -252,25 +252,25 @@ Clip joinWithGaps(const std::vector<std::vector<float>>& pieces, double sampleRa
                   double gapSeconds, float floorDb, uint32_t seed)
 {
     std::mt19937 rng(seed);
-    const auto gap = static_cast<int64_t>(gapSeconds * sampleRate);
+    const auto gap = static_cast<long long>(gapSeconds * sampleRate);
     const float floor = fromDb(floorDb);
 
     // A piece's own sound: from its first to its last sample above the noise floor to come.
     Clip clip;
     std::vector<float> mono;
-    int64_t lastSoundEnd = 0;
+    long long lastSoundEnd = 0;
     for (const auto& piece : pieces)
     {
         mono.insert(mono.end(), static_cast<std::size_t>(gap), 0.0f);
-        const auto offset = static_cast<int64_t>(mono.size());
+        const auto offset = static_cast<long long>(mono.size());
         mono.insert(mono.end(), piece.begin(), piece.end());
-        int64_t first = -1, last = -1;
+        long long first = -1, last = -1;
         for (std::size_t i = 0; i < piece.size(); ++i)
             if (std::abs(piece[i]) >= floor)
             {
                 if (first < 0)
-                    first = static_cast<int64_t>(i);
-                last = static_cast<int64_t>(i) + 1;
+                    first = static_cast<long long>(i);
+                last = static_cast<long long>(i) + 1;
             }
         if (first >= 0)
         {
@@ -280,7 +280,7 @@ Clip joinWithGaps(const std::vector<std::vector<float>>& pieces, double sampleRa
         }
     }
     mono.insert(mono.end(), static_cast<std::size_t>(gap), 0.0f);
-    addStretch(clip.gaps, lastSoundEnd, static_cast<int64_t>(mono.size()));
+    addStretch(clip.gaps, lastSoundEnd, static_cast<long long>(mono.size()));
 
     std::vector<std::vector<float>> noise{unitNoise(Noise::pink, mono.size(), sampleRate, rng)};
     const float scale = floor / typicalWindowPeak(noise, sampleRate);
@@ -290,20 +290,20 @@ Clip joinWithGaps(const std::vector<std::vector<float>>& pieces, double sampleRa
     return clip;
 }
 
-Outcome judge(const Clip& clip, const std::vector<vorn::Segment>& kept, int64_t shortestCuttable,
-              int64_t shortestCut)
+Outcome judge(const Clip& clip, const std::vector<vorn::Segment>& kept, long long shortestCuttable,
+              long long shortestCut)
 {
-    auto keptWithin = [&](int64_t start, int64_t end)
+    auto keptWithin = [&](long long start, long long end)
     {
-        int64_t inside = 0;
+        long long inside = 0;
         for (const auto& s : kept)
-            inside += std::max<int64_t>(0, std::min(end, s.end) - std::max(start, s.start));
+            inside += std::max<long long>(0, std::min(end, s.end) - std::max(start, s.start));
         return inside;
     };
     // The longest stretch of [start, end) that no kept segment covers.
-    auto longestCut = [&](int64_t start, int64_t end)
+    auto longestCut = [&](long long start, long long end)
     {
-        int64_t longest = 0, cursor = start;
+        long long longest = 0, cursor = start;
         for (const auto& s : kept)
         {
             if (s.end <= cursor)
@@ -317,7 +317,7 @@ Outcome judge(const Clip& clip, const std::vector<vorn::Segment>& kept, int64_t 
     };
 
     Outcome o;
-    int64_t sound = 0, soundKept = 0;
+    long long sound = 0, soundKept = 0;
     for (const auto& s : clip.sound)
     {
         sound += s.end - s.start;

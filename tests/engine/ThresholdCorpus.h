@@ -64,7 +64,7 @@ struct Outcome
 
 // Judges kept segments against the clip's truth. A gap counts once it is long enough for the
 // controls to cut at all (min silence plus tail plus pre-roll).
-Outcome judge(const Clip& clip, const std::vector<vorn::Segment>& kept, int64_t shortestCuttable,
-              int64_t shortestCut);
+Outcome judge(const Clip& clip, const std::vector<vorn::Segment>& kept, long long shortestCuttable,
+              long long shortestCut);
 
 } // namespace corpus

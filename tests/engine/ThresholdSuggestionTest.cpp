@@ -22,7 +22,7 @@ vorn::Settings withThreshold(float thresholdDb)
     return s;
 }
 
-int64_t samplesOf(double ms, double rate)
+long long samplesOf(double ms, double rate)
 {
     return std::llround(ms * 0.001 * rate);
 }
@@ -30,7 +30,7 @@ int64_t samplesOf(double ms, double rate)
 corpus::Outcome outcomeWith(const corpus::Clip& clip, const vorn::Envelope& e, float thresholdDb)
 {
     const vorn::Settings s = withThreshold(thresholdDb);
-    const int64_t cuttable = samplesOf(s.gapMs + s.tailMs + s.preRollMs, e.sampleRate);
+    const long long cuttable = samplesOf(s.gapMs + s.tailMs + s.preRollMs, e.sampleRate);
     return corpus::judge(clip, vorn::findSegments(e, s), cuttable, samplesOf(20, e.sampleRate));
 }
 
@@ -99,7 +99,7 @@ vorn::Envelope at1kHz(std::vector<float> levels)
     vorn::Envelope e;
     e.sampleRate = 1000.0;
     e.samplesPerStep = 1;
-    e.numSamples = static_cast<int64_t>(levels.size());
+    e.numSamples = static_cast<long long>(levels.size());
     e.levels = std::move(levels);
     return e;
 }
@@ -156,7 +156,7 @@ TEST(ThresholdSuggestion, StaysBetweenFloorAndSpeech)
     {
         const char* name;
         std::vector<float> levels;
-        int64_t start, end; // the clip's range in the source
+        long long start, end; // the clip's range in the source
     };
     std::vector<Row> rows;
     rows.push_back({"plain", speechOver(floor, speech, 10), 0, 10000});
