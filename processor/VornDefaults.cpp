@@ -57,4 +57,10 @@ void saveSize(juce::Point<int> size)
     file->saveIfNeeded();
 }
 
+juce::Point<int> loadSize()
+{
+    const auto file = vornplatform::openSettings(options());
+    return {file->getIntValue("windowWidth", 700), file->getIntValue("windowHeight", 666)};
+}
+
 } // namespace vorndefaults

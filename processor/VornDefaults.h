@@ -23,4 +23,7 @@ void save(const vorn::Controls& controls);
 // The editor's size in pixels, as it was when last closed.
 void saveSize(juce::Point<int> size);
 
+// The size saveSize stored, unlimited; 700 x 666 where nothing is stored.
+juce::Point<int> loadSize();
+
 } // namespace vorndefaults

@@ -1,0 +1,26 @@
+#include "editor/VornEditor.h"
+
+#include "processor/VornDefaults.h"
+
+VornEditor::VornEditor(juce::AudioProcessor& processor, VornEditorHost& host)
+    : juce::AudioProcessorEditor(processor), juce::AudioProcessorEditorARAExtension(&processor),
+      content(host)
+{
+    addAndMakeVisible(content);
+    setResizable(true, true);
+    setResizeLimits(minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    // A stored size outside the limits is limited, never refused.
+    const auto saved = vorndefaults::loadSize();
+    setSize(juce::jlimit(minimumWidth, maximumWidth, saved.x),
+            juce::jlimit(minimumHeight, maximumHeight, saved.y));
+}
+
+VornEditor::~VornEditor()
+{
+    vorndefaults::saveSize({getWidth(), getHeight()});
+}
+
+void VornEditor::resized()
+{
+    content.setBounds(0, 0, getWidth(), getHeight());
+}
