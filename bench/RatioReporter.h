@@ -18,13 +18,26 @@ public:
         double target; // the ratio must stay at or below this
     };
 
-    explicit RatioReporter(std::vector<Ratio> ratiosToPrint) : ratios(std::move(ratiosToPrint)) {}
+    // A measured benchmark against a fixed time, such as a frame of a timer.
+    struct Budget
+    {
+        std::string measured;
+        double seconds;
+        double target; // the share of the budget must stay at or below this
+    };
+
+    explicit RatioReporter(std::vector<Ratio> ratiosToPrint,
+                           std::vector<Budget> budgetsToPrint = {})
+        : ratios(std::move(ratiosToPrint)), budgets(std::move(budgetsToPrint))
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            seconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 
     void Finalize() override
@@ -35,18 +48,25 @@ public:
                 std::cout << r.measured << " / " << r.baseline << " = "
                           << seconds[r.measured] / seconds[r.baseline] << " (target at most "
                           << r.target << ")\n";
+        for (const auto& b : budgets)
+            if (seconds.count(b.measured) != 0)
+                std::cout << b.measured << " / " << b.seconds * 1000.0
+                          << " ms = " << seconds[b.measured] / b.seconds << " (target at most "
+                          << b.target << ")\n";
     }
 
 private:
     std::vector<Ratio> ratios;
+    std::vector<Budget> budgets;
     std::map<std::string, double> seconds;
 };
 
-// main() for a benchmark program that prints the given ratios.
-inline int runWithRatios(int argc, char** argv, std::vector<RatioReporter::Ratio> ratios)
+// main() for a benchmark program that prints the given ratios and shares of budgets.
+inline int runWithRatios(int argc, char** argv, std::vector<RatioReporter::Ratio> ratios,
+                         std::vector<RatioReporter::Budget> budgets = {})
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(std::move(ratios));
+    RatioReporter reporter(std::move(ratios), std::move(budgets));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

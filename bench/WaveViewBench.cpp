@@ -1,0 +1,119 @@
+// The waveform view's costs over a one-hour clip at the widest view, 2320 pixels. Targets:
+// computing the columns within 1.5x of a plain max-scan over the same envelope, measured in the
+// same run; a whole paint with warm caches under a quarter of the view's 16 ms frame.
+#include "engine/FindSegments.h"
+#include "tests/support/FakeEditorHost.h"
+#include "waveview/VornWaveView.h"
+
+#include "bench/RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+namespace
+{
+
+constexpr double rate = 48000.0;
+constexpr int64_t hourSamples = static_cast<int64_t>(rate) * 3600;
+constexpr int widestView = 2320;
+constexpr int tallestView = 1208;
+
+// One hour of speech-like levels: sounds of 0.1 to 1.5 s between pauses of 0.05 to 0.8 s.
+std::shared_ptr<const vorn::Envelope> speechHour()
+{
+    static const auto envelope = []
+    {
+        auto e = std::make_shared<vorn::Envelope>();
+        e->sampleRate = rate;
+        e->samplesPerStep = vorn::samplesPerStepFor(rate);
+        e->numSamples = hourSamples;
+        const auto steps = static_cast<size_t>(hourSamples / e->samplesPerStep);
+        e->levels.resize(steps);
+        std::mt19937 random(2026);
+        std::uniform_int_distribution<size_t> sound(100, 1500), pause(50, 800);
+        std::uniform_real_distribution<float> loud(0.05f, 0.9f), quiet(0.0f, 0.003f);
+        for (size_t k = 0; k < steps;)
+        {
+            for (size_t end = std::min(steps, k + sound(random)); k < end; ++k)
+                e->levels[k] = loud(random);
+            for (size_t end = std::min(steps, k + pause(random)); k < end; ++k)
+                e->levels[k] = quiet(random);
+        }
+        return std::shared_ptr<const vorn::Envelope>(std::move(e));
+    }();
+    return envelope;
+}
+
+// A view of the hour, every silence cut, the playhead playing in the middle.
+struct HourView
+{
+    HourView()
+    {
+        vorn::Settings settings;
+        settings.allSilences = true;
+        host.display.hasRegion = true;
+        host.display.name = "hour";
+        host.display.envelope = speechHour();
+        host.display.segments = std::make_shared<const std::vector<vorn::Segment>>(
+            vorn::findSegments(*host.display.envelope, settings));
+        host.display.regionEnd = hourSamples;
+        host.display.sampleRate = rate;
+        host.playhead = {true, true, 1800.0, true};
+        view.stopTimer();
+        view.setSize(widestView, tallestView);
+        view.setDisplay(host.getDisplay(), true);
+    }
+
+    vorntest::FakeEditorHost host;
+    VornWaveView view{host};
+};
+
+void columnsForAnHour(benchmark::State& state)
+{
+    HourView hour;
+    for (auto _ : state)
+    {
+        VornWaveView::Cache cold;
+        benchmark::DoNotOptimize(hour.view.columnsFor(cold, 0.0, 3600.0, widestView).data());
+    }
+}
+
+void maxScanOverAnHour(benchmark::State& state)
+{
+    const auto& levels = speechHour()->levels;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(*std::max_element(levels.begin(), levels.end()));
+}
+
+void paintWithWarmCaches(benchmark::State& state)
+{
+    HourView hour;
+    hour.view.setHover(static_cast<int>(state.range(0)), state.range(0) != 0 ? "Min silence" : "");
+    juce::Image image(juce::Image::ARGB, widestView, tallestView, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        hour.view.paint(g); // fills both caches
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        hour.view.paint(g);
+    }
+}
+
+BENCHMARK(columnsForAnHour)->Unit(benchmark::kMillisecond);
+BENCHMARK(maxScanOverAnHour)->Unit(benchmark::kMillisecond);
+// 0: during playback; 4: with Min silence hovered, a mark on every gap of the hour.
+BENCHMARK(paintWithWarmCaches)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    return runWithRatios(
+        argc, argv, {{"columnsForAnHour", "maxScanOverAnHour", 1.5}},
+        {{"paintWithWarmCaches/0", 0.016, 0.25}, {"paintWithWarmCaches/4", 0.016, 0.25}});
+}

@@ -1,0 +1,235 @@
+#include "family/FamilyLookAndFeel.h"
+#include "platform/UserFolders.h"
+#include "tests/waveview/WaveViewFixture.h"
+#include "waveview/WaveGeometry.h"
+#include "waveview/WaveTexts.h"
+
+using namespace wavetest;
+
+namespace
+{
+
+// A waveform area 148 high: centre 74 and 72 pixels of amplitude, one per dB.
+constexpr int paintHeight = 196;
+constexpr int centre = 74;
+
+bool near(juce::Colour a, juce::Colour b, int tolerance = 4)
+{
+    const auto close = [&](int x, int y) { return std::abs(x - y) <= tolerance; };
+    return close(a.getAlpha(), b.getAlpha()) && close(a.getRed(), b.getRed()) &&
+           close(a.getGreen(), b.getGreen()) && close(a.getBlue(), b.getBlue());
+}
+
+::testing::AssertionResult pixelIs(const juce::Image& image, int x, int y, juce::Colour expected)
+{
+    const auto actual = image.getPixelAt(x, y);
+    if (near(actual, expected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is " << actual.toDisplayString(true)
+           << ", expected " << expected.toDisplayString(true);
+}
+
+float gainOf(double db)
+{
+    return static_cast<float>(std::pow(10.0, db / 20.0));
+}
+
+class Paint : public WaveViewTest
+{
+protected:
+    Paint() { view.setSize(width, paintHeight); }
+
+    juce::Colour ground() const { return palette().line.withAlpha(0.4f); }
+    const family::FamilyPalette& palette() const { return family::familyPalette(view); }
+
+    void showLevels(float level, double thresholdDb, const std::vector<vorn::Segment>& kept = {})
+    {
+        auto d = clipDisplay(constantEnvelope(10.0, level), segmentsOf(kept));
+        host.controls.thresholdDb = static_cast<float>(thresholdDb);
+        show(d);
+    }
+
+    family::FamilyLookAndFeel lookAndFeel;
+};
+
+} // namespace
+
+TEST_F(Paint, DrawsKeptColumnsInTheAccentAndCutOnesGrey)
+{
+    for (const auto dark : {false, true})
+    {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        lookAndFeel.setDark(dark);
+        view.setLookAndFeel(&lookAndFeel);
+        showLevels(1.0f, -45.0, {{0, 5 * 48000}}); // the first half kept
+        const auto image = paintView(view);
+
+        const auto cut = ground().overlaidWith(palette().textDim.withAlpha(0.45f));
+        for (const auto y : {centre - 60, centre, centre + 60})
+        {
+            EXPECT_TRUE(pixelIs(image, 200, y, palette().accent));
+            EXPECT_TRUE(pixelIs(image, 600, y, cut));
+        }
+        // 0 dB fills the half-height less 2 pixels.
+        EXPECT_TRUE(pixelIs(image, 200, centre - 72, palette().accent));
+        EXPECT_TRUE(pixelIs(image, 200, centre - 73, ground()));
+        view.setLookAndFeel(nullptr);
+    }
+}
+
+// The bars and the dashed lines share one mapping from dB to height.
+TEST_F(Paint, ALevelAtTheThresholdReachesTheDashedLines)
+{
+    for (const auto db : {-60.0, -36.0, -12.0})
+    {
+        SCOPED_TRACE(db);
+        showLevels(gainOf(db), db);
+        const auto image = paintView(view);
+        const auto top = centre - juce::roundToInt(db + 72.0); // the line's centre
+
+        EXPECT_TRUE(pixelIs(image, 5, top, palette().accent)); // between two dashes
+        EXPECT_TRUE(pixelIs(image, 5, top - 1, ground()));
+        EXPECT_FALSE(near(image.getPixelAt(1, top - 1), ground())); // the dash above the edge
+        EXPECT_TRUE(pixelIs(image, 1, top + 3, palette().accent));
+        EXPECT_TRUE(pixelIs(image, 1, top - 3, ground()));
+    }
+}
+
+TEST_F(Paint, ThresholdsAtOrBelowTheFloorPutBothLinesOnTheCentre)
+{
+    for (const auto db : {-72.0, -90.0})
+    {
+        SCOPED_TRACE(db);
+        showLevels(0.0f, db);
+        const auto image = paintView(view);
+        // Column 1 carries a dash, column 5 none: they differ only at the centre.
+        for (int y = 12; y < centre * 2 - 12; ++y) // away from the rounded corners
+            if (std::abs(y - centre) > 1)
+                EXPECT_EQ(image.getPixelAt(1, y), image.getPixelAt(5, y)) << "y " << y;
+        EXPECT_NE(image.getPixelAt(1, centre), image.getPixelAt(5, centre));
+    }
+}
+
+TEST_F(Paint, KeepsTheThresholdPillBelowTheTop)
+{
+    struct Case
+    {
+        double db;
+        int pillTop;
+    };
+    for (const auto& c : {Case{0.0, 4}, Case{-10.0, 4}, Case{-30.0, centre - 42 - 10}})
+    {
+        SCOPED_TRACE(c.db);
+        showLevels(0.0f, c.db);
+        const auto image = paintView(view);
+        EXPECT_TRUE(pixelIs(image, width - 36, c.pillTop + 1, palette().knob));
+        EXPECT_FALSE(near(image.getPixelAt(width - 36, c.pillTop - 1), palette().knob));
+    }
+}
+
+// Just left of the view, only the marker's inner 2 pixels show, on the centre.
+TEST_F(Paint, ShowsASliverOfTheEdgeMarkerForAPlayheadOffScreen)
+{
+    showLevels(0.0f, -45.0);
+    view.zoomBy(4.0); // 3.75 s to 6.25 s
+    struct Case
+    {
+        double seconds;
+        int inner, outer; // x of the sliver and of the first pixel beyond it
+    };
+    for (const auto& c : {Case{3.7, 1, 2}, Case{6.3, width - 2, width - 3}})
+    {
+        SCOPED_TRACE(c.seconds);
+        host.playhead = {true, true, c.seconds, false};
+        view.setDisplay(host.getDisplay(), true);
+        const auto image = paintView(view);
+        const auto marker = ground().overlaidWith(palette().text.withAlpha(0.8f));
+        const auto edge = c.inner == 1 ? 0 : width - 1;
+        for (const auto x : {edge, c.inner})
+        {
+            EXPECT_TRUE(pixelIs(image, x, centre - 3, marker));
+            EXPECT_TRUE(pixelIs(image, x, centre + 3, marker));
+            EXPECT_TRUE(pixelIs(image, x, centre - 9, ground()));
+        }
+        EXPECT_TRUE(pixelIs(image, c.outer, centre - 3, ground()));
+    }
+}
+
+// Each message stands alone: no levels, no ruler, no overview.
+TEST_F(Paint, ShowsEachMessageWithNothingElse)
+{
+    auto noEnvelope = clipDisplay(constantEnvelope(1.0, 0.5f));
+    noEnvelope.envelope = nullptr;
+    auto emptyEnvelope = clipDisplay(envelopeOf({}));
+    emptyEnvelope.regionEnd = 48000;
+    struct Case
+    {
+        const char* name;
+        VornDisplay display;
+        bool bound;
+    };
+    const Case cases[] = {
+        {"not connected, with a clip", clipDisplay(constantEnvelope(1.0, 1.0f)), false},
+        {"no clip", VornDisplay(), true},
+        {"no envelope yet", noEnvelope, true},
+        {"an empty envelope", emptyEnvelope, true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        show(c.display, c.bound);
+        const auto image = paintView(view);
+        double textInk = 0.0;
+        for (int y = 8; y < paintHeight - 56; ++y)
+            for (int x = 24; x < width - 24; ++x)
+                textInk += near(image.getPixelAt(x, y), ground()) ? 0.0 : 1.0;
+        EXPECT_GT(textInk, 200.0);
+        for (int y = centre * 2; y < paintHeight; ++y)
+            for (int x = 0; x < width; x += 3)
+                ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << "x " << x << ", y " << y;
+    }
+}
+
+TEST(WaveTexts, NameTheWayOutAndTheUsersOwnLog)
+{
+    const auto log = vornplatform::logFile().getFullPathName();
+    const auto message = vornwave::notConnectedMessage(log);
+    EXPECT_TRUE(message.endsWith(": " + log)) << message;
+    EXPECT_TRUE(log.startsWith(juce::SystemStats::getEnvironmentVariable("XDG_STATE_HOME", "?")));
+    EXPECT_TRUE(message.contains("zr-tarrow edit"));
+    EXPECT_TRUE(vornwave::viewTooltip().contains("Ctrl + scroll"));
+    EXPECT_EQ(vornwave::readingMessage("Take 1"), "Reading \"Take 1\"...");
+}
+
+TEST_F(Paint, KeepsTheOverviewWindowAtLeastFourPixelsWide)
+{
+    struct Case
+    {
+        const char* name;
+        double seconds;
+        int columns; // the window's width, handles included
+    };
+    const Case cases[] = {{"an hour at the smallest span", 3600.0, 4},
+                          {"shorter than the smallest span", 0.2, width}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        show(clipDisplay(constantEnvelope(c.seconds, 0.0f)));
+        view.zoomBy(1.0e9);
+        juce::MouseWheelDetails home{};
+        home.deltaY = 1.0e5f; // pans to the clip's start
+        view.mouseWheelMove(mouse(view, 0.0f, 10.0f, 0.0f, 10.0f), home);
+        const auto image = paintView(view);
+        const auto row = paintHeight - 10; // below the centre line, above the rounded corners
+        const auto handle = palette().text.withAlpha(0.8f);
+        std::vector<int> dark;
+        for (int x = 0; x < width; ++x)
+            if (image.getPixelAt(x, row).getPerceivedBrightness() <
+                handle.getPerceivedBrightness() + 0.15f)
+                dark.push_back(x);
+        ASSERT_FALSE(dark.empty());
+        EXPECT_EQ(dark.back() - dark.front() + 1, c.columns);
+        EXPECT_EQ(dark.front(), 0);
+    }
+}

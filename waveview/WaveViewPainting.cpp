@@ -1,0 +1,313 @@
+// Everything VornWaveView draws.
+#include "waveview/VornWaveView.h"
+
+#include "family/Drawing.h"
+#include "family/FamilyFont.h"
+#include "family/FamilyLookAndFeel.h"
+#include "family/FormatTime.h"
+#include "platform/UserFolders.h"
+#include "waveview/WaveGeometry.h"
+#include "waveview/WaveTexts.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr float cornerRadius = 10.0f;
+constexpr float overviewRadius = 8.0f;
+constexpr int dashPitch = 7;
+
+// Label steps in seconds; the first that keeps labels 80 pixels apart is used.
+constexpr double rulerSteps[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,   2,    5,   10,
+                                 15,   30,   60,   120, 300, 600, 900, 1800, 3600};
+
+double rulerStep(double target)
+{
+    for (const auto step : rulerSteps)
+        if (step >= target)
+            return step;
+    return 7200.0;
+}
+
+juce::Colour scaledAlpha(juce::Colour colour, float alphaScale)
+{
+    const auto alpha = std::min(255, juce::roundToInt(colour.getAlpha() * alphaScale));
+    return colour.withAlpha(static_cast<juce::uint8>(alpha));
+}
+
+} // namespace
+
+double VornWaveView::xOfTime(double seconds) const
+{
+    return (seconds - view.start) / view.span * getWidth();
+}
+
+double VornWaveView::xOfSample(long long sample) const
+{
+    return xOfTime(static_cast<double>(sample - display.regionStart) / display.sampleRate);
+}
+
+void VornWaveView::drawColumns(juce::Graphics& g, juce::Rectangle<float> area,
+                               const std::vector<vorn::Column>& columns, float alphaScale) const
+{
+    const auto& palette = family::familyPalette(*this);
+    const auto kept = scaledAlpha(palette.accent, alphaScale);
+    const auto cut = scaledAlpha(palette.textDim.withAlpha(0.45f), alphaScale);
+    const auto centre = area.getY() + area.getHeight() / 2.0f;
+    const auto amplitude = area.getHeight() / 2.0f - 2.0f;
+
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        const auto level = columns[i].level;
+        const auto norm = level > 0.0f ? vornwave::normFromDb(20.0 * std::log10(level)) : 0.0;
+        const auto hh = static_cast<float>(norm) * amplitude;
+        g.setColour(columns[i].kept ? kept : cut);
+        g.fillRect(juce::Rectangle<float>(area.getX() + static_cast<float>(i),
+                                          centre - std::max(hh, 0.5f), 1.0f,
+                                          std::max(2.0f * hh, 1.0f)));
+    }
+}
+
+void VornWaveView::paint(juce::Graphics& g)
+{
+    const auto& palette = family::familyPalette(*this);
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto waveH = vornwave::waveHeight(h);
+
+    juce::Path rounded;
+    rounded.addRoundedRectangle(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(waveH),
+                                cornerRadius);
+    g.setColour(palette.line.withAlpha(0.4f));
+    g.fillPath(rounded);
+
+    if (!bound)
+        return paintMessage(
+            g, vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName()));
+    if (!display.hasRegion)
+        return paintMessage(g, vornwave::noClipMessage());
+    if (!isDrawable())
+        return paintMessage(g, vornwave::readingMessage(display.name));
+
+    paintClip(g, rounded);
+    drawRuler(g, vornwave::rulerArea(w, h).toFloat());
+    drawOverview(g, vornwave::overviewArea(w, h).toFloat());
+}
+
+void VornWaveView::paintMessage(juce::Graphics& g, const juce::String& text) const
+{
+    g.setColour(family::familyPalette(*this).textDim);
+    g.setFont(family::familyFont(12.5f, true));
+    g.drawFittedText(text, 24, 8, std::max(0, getWidth() - 48), std::max(0, getHeight() - 64),
+                     juce::Justification::centred, 3);
+}
+
+void VornWaveView::paintClip(juce::Graphics& g, const juce::Path& clip)
+{
+    const auto w = getWidth();
+    const auto waveH = vornwave::waveHeight(getHeight());
+
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(clip);
+    drawColumns(g, juce::Rectangle<int>(0, 0, w, waveH).toFloat(),
+                columnsFor(waveCache, view.start, view.start + view.span, std::max(1, w)), 1.0f);
+    drawThreshold(g, waveH);
+    drawControlMarks(g, waveH);
+    if (hoverText.isNotEmpty())
+    {
+        const auto& palette = family::familyPalette(*this);
+        family::drawChip(g, palette, hoverText, 10.0f, 8.5f, false, palette.accent, false);
+    }
+    drawThresholdPill(g, waveH);
+    drawPlayhead(g, waveH);
+}
+
+void VornWaveView::drawThreshold(juce::Graphics& g, int waveH) const
+{
+    const auto& palette = family::familyPalette(*this);
+    const auto centre = waveH / 2.0f;
+    const auto offset =
+        static_cast<float>(vornwave::thresholdOffset(display.controls.thresholdDb, waveH));
+    const auto hovered = hoveredControl == thresholdControl;
+    const auto t = hovered ? 2.5f : 1.0f;
+    g.setColour(hovered ? palette.accent : palette.text.withAlpha(0.55f));
+    for (int x = 0; x < getWidth(); x += dashPitch)
+    {
+        g.fillRect(juce::Rectangle<float>(static_cast<float>(x), centre - offset - t / 2, 3.0f, t));
+        g.fillRect(juce::Rectangle<float>(static_cast<float>(x), centre + offset - t / 2, 3.0f, t));
+    }
+}
+
+void VornWaveView::drawControlMarks(juce::Graphics& g, int waveH) const
+{
+    if (hoveredControl < preRollControl || hoveredControl > fadeControl ||
+        display.segments == nullptr || display.sampleRate <= 0.0)
+        return;
+
+    const auto& accent = family::familyPalette(*this).accent;
+    const auto& segments = *display.segments;
+    const auto w = static_cast<double>(getWidth());
+    const auto height = static_cast<float>(waveH);
+    const auto bar = [&](double x)
+    { g.fillRect(juce::Rectangle<float>(static_cast<float>(x) - 1.25f, 0.0f, 2.5f, height)); };
+
+    for (size_t k = 0; k < segments.size(); ++k)
+    {
+        const auto xs = xOfSample(segments[k].start);
+        const auto xe = xOfSample(segments[k].end);
+        if (xe < 0.0 || xs > w)
+            continue;
+
+        g.setColour(accent);
+        if (hoveredControl == preRollControl || hoveredControl == fadeControl)
+            bar(xs);
+        if (hoveredControl == tailControl || hoveredControl == fadeControl)
+            bar(xe);
+        if (hoveredControl == minSilenceControl && k + 1 < segments.size())
+        {
+            const auto xn = xOfSample(segments[k + 1].start);
+            const juce::Rectangle<float> gap(static_cast<float>(xe), 0.0f,
+                                             static_cast<float>(xn - xe), height);
+            g.setColour(accent.withAlpha(0.2f));
+            g.fillRect(gap);
+            g.setColour(accent);
+            g.drawRect(gap, 2.0f);
+        }
+    }
+}
+
+void VornWaveView::drawThresholdPill(juce::Graphics& g, int waveH) const
+{
+    const auto& palette = family::familyPalette(*this);
+    const auto threshold = display.controls.thresholdDb;
+    const auto centre = waveH / 2.0f;
+    const auto offset = static_cast<float>(vornwave::thresholdOffset(threshold, waveH));
+    const juce::Rectangle<float> pill(static_cast<float>(getWidth() - 62),
+                                      std::max(centre - offset - 10.0f, 4.0f), 52.0f, 20.0f);
+
+    juce::Path path;
+    path.addRoundedRectangle(pill, 10.0f);
+    juce::DropShadow(juce::Colours::black.withAlpha(std::min(0.15f * palette.shadow, 0.5f)), 5,
+                     {0, 1})
+        .drawForPath(g, path);
+    g.setColour(palette.knob);
+    g.fillPath(path);
+    g.setColour(palette.accent);
+    g.setFont(family::familyFont(11.0f, false));
+    g.drawText(juce::String(static_cast<double>(threshold)) + " dB", pill,
+               juce::Justification::centred, true);
+}
+
+void VornWaveView::drawPlayhead(juce::Graphics& g, int waveH) const
+{
+    const auto& p = display.playhead;
+    if (!p.known)
+        return;
+
+    const auto& palette = family::familyPalette(*this);
+    const auto fade = p.recent ? 1.0f : 0.4f;
+    const auto w = static_cast<float>(getWidth());
+    const auto x = static_cast<float>(xOfTime(p.seconds));
+    if (x >= 0.0f && x <= w)
+    {
+        g.setColour(palette.text.withAlpha(0.9f * fade));
+        g.fillRect(juce::Rectangle<float>(x - 0.75f, 0.0f, 1.5f, static_cast<float>(waveH)));
+        juce::Path head;
+        head.addTriangle(x - 5.0f, 0.0f, x + 5.0f, 0.0f, x, 7.0f);
+        g.fillPath(head);
+    }
+    else if (p.seconds >= 0.0 && p.seconds <= view.total)
+    {
+        // Off screen but inside the clip: a marker at the nearer edge, cut to 2 pixels by the clip.
+        const auto centre = waveH / 2.0f;
+        const auto left = x < 0.0f;
+        const auto base = left ? 2.0f : w - 2.0f;
+        const auto apex = left ? -5.0f : w + 5.0f;
+        juce::Path marker;
+        marker.addTriangle(base, centre - 7.0f, base, centre + 7.0f, apex, centre);
+        g.setColour(palette.text.withAlpha(0.8f * fade));
+        g.fillPath(marker);
+    }
+}
+
+void VornWaveView::drawRuler(juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    const auto& palette = family::familyPalette(*this);
+    const auto w = getWidth();
+    const auto secondsPerPixel = view.span / w;
+    const auto step = rulerStep(80.0 * secondsPerPixel);
+
+    g.setFont(family::familyFont(10.0f, false));
+    for (auto t = std::ceil(view.start / step) * step; t <= view.start + view.span + 1e-9;
+         t += step)
+    {
+        const auto x = static_cast<float>((t - view.start) / secondsPerPixel);
+        g.setColour(palette.textDim.withAlpha(0.6f));
+        g.fillRect(juce::Rectangle<float>(x, area.getY(), 1.0f, 4.0f));
+        g.setColour(palette.textDim);
+        g.drawText(
+            family::formatTime(t, step),
+            juce::Rectangle<float>(x - 30.0f, area.getY() + 3.0f, 60.0f, area.getHeight() - 3.0f),
+            juce::Justification::centred, true);
+    }
+
+    const auto& p = display.playhead;
+    if (!p.known || p.seconds < view.start || p.seconds > view.start + view.span)
+        return;
+
+    const auto text = family::formatTime(std::max(p.seconds, 0.0), std::min(0.1, step));
+    const auto px = static_cast<float>((p.seconds - view.start) / view.span * w);
+    const auto ph = area.getHeight() + 1.0f;
+    const auto pillY = area.getY() + area.getHeight() / 2.0f + 1.0f - ph / 2.0f;
+    const auto pillX =
+        px - 29.0f < 0.0f ? 0.0f : std::min(static_cast<float>(w) - 58.0f, px - 29.0f);
+
+    g.setColour(palette.surface);
+    g.fillRect(juce::Rectangle<float>(pillX - 1.0f, pillY, 60.0f, ph));
+    g.setColour(p.recent ? palette.text : palette.text.interpolatedWith(palette.surface, 0.55f));
+    g.fillRoundedRectangle(juce::Rectangle<float>(pillX, pillY, 58.0f, ph), ph / 2.0f);
+    g.setColour(palette.surface);
+    g.setFont(family::familyFont(9.5f, false));
+    g.drawText(text, juce::Rectangle<float>(pillX, pillY, 58.0f, ph), juce::Justification::centred,
+               true);
+}
+
+void VornWaveView::drawOverview(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto& palette = family::familyPalette(*this);
+    juce::Path rounded;
+    rounded.addRoundedRectangle(area, overviewRadius);
+    g.setColour(palette.line.withAlpha(0.4f));
+    g.fillPath(rounded);
+
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(rounded);
+    drawColumns(
+        g, area,
+        columnsFor(overviewCache, 0.0, view.total, std::max(1, juce::roundToInt(area.getWidth()))),
+        0.9f);
+
+    const auto w = static_cast<float>(getWidth());
+    const auto x0 = static_cast<float>(view.start / view.total) * w;
+    const auto x1 = static_cast<float>((view.start + view.span) / view.total) * w;
+    const auto bw = std::max(x1 - x0, 4.0f);
+    g.setColour(palette.knob.withAlpha(palette.shadow > 1.5f ? 0.1f : 0.35f));
+    g.fillRect(juce::Rectangle<float>(x0, area.getY(), bw, area.getHeight()));
+    g.setColour(palette.text.withAlpha(0.55f));
+    g.drawRect(juce::Rectangle<float>(x0 + 0.5f, area.getY() + 0.5f, std::max(bw - 1.0f, 0.0f),
+                                      std::max(area.getHeight() - 1.0f, 0.0f)),
+               1.5f);
+    g.setColour(palette.text.withAlpha(0.8f));
+    g.fillRect(juce::Rectangle<float>(x0, area.getY(), 2.0f, area.getHeight()));
+    g.fillRect(juce::Rectangle<float>(x0 + bw - 2.0f, area.getY(), 2.0f, area.getHeight()));
+
+    const auto& p = display.playhead;
+    if (p.known && p.seconds >= 0.0 && p.seconds <= view.total)
+    {
+        g.setColour(palette.accent.withAlpha(p.recent ? 1.0f : 0.45f));
+        g.fillRect(juce::Rectangle<float>(
+            area.getX() + static_cast<float>(p.seconds / view.total) * area.getWidth() - 1.0f,
+            area.getY(), 2.0f, area.getHeight()));
+    }
+}
