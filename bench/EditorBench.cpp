@@ -125,7 +125,8 @@ int main(int argc, char** argv)
     int result = 0;
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        result = runWithRatios(argc, argv, {{"editorTickAndRepaint", "tickPeriod/iterations:20", 0.05}});
+        result =
+            runWithRatios(argc, argv, {{"editorTickAndRepaint", "tickPeriod/iterations:20", 0.05}});
         session().editor.reset();
     }
     return result;

@@ -2,8 +2,8 @@
 
 #include "processor/VornDefaults.h"
 
-VornEditor::VornEditor(juce::AudioProcessor& processor, VornEditorHost& host)
-    : juce::AudioProcessorEditor(processor), juce::AudioProcessorEditorARAExtension(&processor),
+VornEditor::VornEditor(juce::AudioProcessor& plugin, VornEditorHost& host)
+    : juce::AudioProcessorEditor(plugin), juce::AudioProcessorEditorARAExtension(&plugin),
       content(host)
 {
     addAndMakeVisible(content);

@@ -8,9 +8,9 @@
 class VornEditor : public juce::AudioProcessorEditor, public juce::AudioProcessorEditorARAExtension
 {
 public:
-    // processor and host are the same instance, seen as the host's plug-in and as the editor's
+    // plugin and host are the same instance, seen as the host's plug-in and as the editor's
     // interface to it; it outlives the editor.
-    VornEditor(juce::AudioProcessor& processor, VornEditorHost& host);
+    VornEditor(juce::AudioProcessor& plugin, VornEditorHost& host);
     ~VornEditor() override;
 
     void resized() override;

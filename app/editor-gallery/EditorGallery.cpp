@@ -40,7 +40,8 @@ void parkPlayhead(zrtarrow::Track& track, double seconds)
 
 bool writePng(VornEditor& editor, const juce::File& file)
 {
-    juce::Image image(juce::Image::RGB, juce::roundToInt(static_cast<float>(editor.getWidth()) * scale),
+    juce::Image image(juce::Image::RGB,
+                      juce::roundToInt(static_cast<float>(editor.getWidth()) * scale),
                       juce::roundToInt(static_cast<float>(editor.getHeight()) * scale), true,
                       juce::SoftwareImageType());
     {
@@ -93,9 +94,9 @@ int main(int argc, char** argv)
         {
             auto& processor = track->getProcessor();
             processor.setDarkMode(dark);
-            std::unique_ptr<VornEditor> editor(
-                dynamic_cast<VornEditor*>(processor.createEditor()));
+            std::unique_ptr<VornEditor> editor(dynamic_cast<VornEditor*>(processor.createEditor()));
             auto& content = editor->getContent();
+            content.timerCallback(); // the clip's values
             // The pointer rests on the Threshold knob, so the view lights the threshold.
             content.holdTracker.held = &content.thresholdSlider;
             content.timerCallback();

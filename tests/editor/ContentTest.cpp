@@ -4,6 +4,8 @@
 #include "tests/family/KitTestSupport.h"
 #include "tests/support/SettingsFixture.h"
 
+#include <optional>
+
 namespace
 {
 

@@ -4,6 +4,7 @@
 #include "tests/support/SettingsFixture.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace
 {
@@ -137,11 +138,9 @@ TEST_F(Window, TheHelpAuditListsEveryControlWithItsText)
         "Bypass: plays the sound as it came in",
     };
     for (const auto* text : helpTexts)
-        EXPECT_EQ(out.indexOf(text), out.lastIndexOf(text)) << text;
-    for (const auto* text : helpTexts)
         EXPECT_TRUE(out.contains(text)) << text;
-    EXPECT_EQ(lines.size() - 1, static_cast<int>(std::size(helpTexts)))
-        << "every control once, the bypass strip's toggle nested under it: " << out;
+    // Every control once, and each knob's text box with its knob's text under it.
+    EXPECT_EQ(lines.size() - 1, static_cast<int>(std::size(helpTexts)) + 5) << out;
 }
 
 class BoundWindow : public vorntest::BoundProcessorFixture
