@@ -18,7 +18,8 @@ public:
         double target; // the ratio must stay at or below this
     };
 
-    // A measured benchmark against a fixed time, such as a frame of a timer.
+    // A measured benchmark's CPU time against a fixed time, such as a frame of a timer: the work
+    // of one thread, which a busy machine stretches in wall-clock time but not in CPU time.
     struct Budget
     {
         std::string measured;
@@ -36,8 +37,11 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
-            seconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        {
+            const auto unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / unit;
+            cpuSeconds[run.benchmark_name()] = run.GetAdjustedCPUTime() / unit;
+        }
     }
 
     void Finalize() override
@@ -49,16 +53,16 @@ public:
                           << seconds[r.measured] / seconds[r.baseline] << " (target at most "
                           << r.target << ")\n";
         for (const auto& b : budgets)
-            if (seconds.count(b.measured) != 0)
-                std::cout << b.measured << " / " << b.seconds * 1000.0
-                          << " ms = " << seconds[b.measured] / b.seconds << " (target at most "
+            if (cpuSeconds.count(b.measured) != 0)
+                std::cout << b.measured << " CPU time / " << b.seconds * 1000.0
+                          << " ms = " << cpuSeconds[b.measured] / b.seconds << " (target at most "
                           << b.target << ")\n";
     }
 
 private:
     std::vector<Ratio> ratios;
     std::vector<Budget> budgets;
-    std::map<std::string, double> seconds;
+    std::map<std::string, double> seconds, cpuSeconds;
 };
 
 // main() for a benchmark program that prints the given ratios and shares of budgets.

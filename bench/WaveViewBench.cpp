@@ -1,6 +1,7 @@
 // The waveform view's costs over a one-hour clip at the widest view, 2320 pixels. Targets:
 // computing the columns within 1.5x of a plain max-scan over the same envelope, measured in the
-// same run; a whole paint with warm caches under a quarter of the view's 16 ms frame.
+// same run; a whole paint with warm caches under a quarter of the view's 16 ms frame, in CPU
+// time, as the message thread spends it.
 #include "engine/FindSegments.h"
 #include "tests/support/FakeEditorHost.h"
 #include "waveview/VornWaveView.h"

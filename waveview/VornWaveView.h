@@ -97,7 +97,7 @@ private:
     };
 
     void paintMessage(juce::Graphics&, const juce::String& text) const;
-    void paintClip(juce::Graphics&, const juce::Path& clip);
+    void paintClip(juce::Graphics&);
     void drawThreshold(juce::Graphics&, int waveH) const;
     void drawControlMarks(juce::Graphics&, int waveH) const;
     void drawThresholdPill(juce::Graphics&, int waveH) const;

@@ -37,6 +37,19 @@ inline juce::Rectangle<int> overviewArea(int w, int h)
     return {0, h - height, w, height};
 }
 
+// The ruler's label step in seconds for a view of span seconds over width pixels: the first
+// that keeps labels at least 80 pixels apart.
+inline double rulerStep(double span, int width)
+{
+    constexpr double steps[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,   2,    5,   10,
+                                15,   30,   60,   120, 300, 600, 900, 1800, 3600};
+    const auto target = 80.0 * span / width;
+    for (const auto step : steps)
+        if (step >= target)
+            return step;
+    return 7200.0;
+}
+
 // 0 at -72 dB and below, 1 at 0 dB: linear in decibels.
 inline double normFromDb(double db)
 {

@@ -13,9 +13,9 @@ juce::String notConnectedMessage(const juce::String& logPath)
            "Library/Logs/Vorn/vorn.log";
 #else
     // No Linux host speaks ARA, so waiting for one would never end: say what happens instead.
-    return "No Linux host gives ZR Tarrow the track's clips, so here it passes the audio through "
-           "untouched. To trim a recording, open it with zr-tarrow edit. If something seems "
-           "wrong, see the log: " +
+    return "No Linux host speaks ARA, which ZR Tarrow needs to read a track's clips, so here it "
+           "passes the audio through untouched. To trim a recording, open it with zr-tarrow edit. "
+           "If something seems wrong, see the log: " +
            logPath;
 #endif
 }

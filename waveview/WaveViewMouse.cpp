@@ -201,22 +201,22 @@ void VornWaveView::mouseMove(const juce::MouseEvent& e)
 
     const auto w = getWidth();
     const auto h = getHeight();
-    auto cursor = juce::MouseCursor::NormalCursor;
+    auto shape = juce::MouseCursor::NormalCursor;
     if (inside(vornwave::overviewArea(w, h), e.x, e.y))
     {
         const auto x0 = view.start / view.total * w;
         const auto x1 = (view.start + view.span) / view.total * w;
         const auto onEdge =
             std::abs(e.x - x0) <= vornwave::edgeGrab || std::abs(e.x - x1) <= vornwave::edgeGrab;
-        cursor = onEdge ? juce::MouseCursor::LeftRightResizeCursor
-                        : juce::MouseCursor::DraggingHandCursor;
+        shape = onEdge ? juce::MouseCursor::LeftRightResizeCursor
+                       : juce::MouseCursor::DraggingHandCursor;
     }
     else if (inside(vornwave::rulerArea(w, h), e.x, e.y))
-        cursor = juce::MouseCursor::PointingHandCursor;
+        shape = juce::MouseCursor::PointingHandCursor;
     else if (inside(vornwave::waveArea(w, h), e.x, e.y))
-        cursor =
+        shape =
             vornwave::nearThresholdLine(e.y, display.controls.thresholdDb, vornwave::waveHeight(h))
                 ? juce::MouseCursor::UpDownResizeCursor
                 : juce::MouseCursor::DraggingHandCursor;
-    setMouseCursor(cursor);
+    setMouseCursor(shape);
 }

@@ -18,16 +18,30 @@ constexpr float cornerRadius = 10.0f;
 constexpr float overviewRadius = 8.0f;
 constexpr int dashPitch = 7;
 
-// Label steps in seconds; the first that keeps labels 80 pixels apart is used.
-constexpr double rulerSteps[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,   2,    5,   10,
-                                 15,   30,   60,   120, 300, 600, 900, 1800, 3600};
-
-double rulerStep(double target)
+// The whole pixels inside a rounded rectangle. Clipping to these instead of the rounded path
+// keeps every later fill on the renderer's fast rectangle path; the anti-aliased edge of the
+// ground drawn beneath still gives the corners their smooth outline.
+juce::RectangleList<int> insideRounded(juce::Rectangle<int> area, float radius)
 {
-    for (const auto step : rulerSteps)
-        if (step >= target)
-            return step;
-    return 7200.0;
+    juce::RectangleList<int> inside;
+    const auto r = std::min({radius, static_cast<float>(area.getWidth()) / 2.0f,
+                             static_cast<float>(area.getHeight()) / 2.0f});
+    const auto rows = static_cast<int>(std::ceil(r));
+    for (int row = 0; row < rows; ++row)
+    {
+        // The row's edge farther from the centre decides which of its pixels are inside.
+        const auto dy = r - static_cast<float>(row);
+        const auto inset =
+            static_cast<int>(std::ceil(r - std::sqrt(std::max(0.0f, r * r - dy * dy))));
+        const auto width = area.getWidth() - 2 * inset;
+        if (width <= 0)
+            continue;
+        inside.addWithoutMerging({area.getX() + inset, area.getY() + row, width, 1});
+        inside.addWithoutMerging({area.getX() + inset, area.getBottom() - 1 - row, width, 1});
+    }
+    if (area.getHeight() > 2 * rows)
+        inside.addWithoutMerging(area.reduced(0, rows));
+    return inside;
 }
 
 juce::Colour scaledAlpha(juce::Colour colour, float alphaScale)
@@ -83,16 +97,17 @@ void VornWaveView::paint(juce::Graphics& g)
     g.fillPath(rounded);
 
     if (!bound)
-        return paintMessage(
-            g, vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName()));
-    if (!display.hasRegion)
-        return paintMessage(g, vornwave::noClipMessage());
-    if (!isDrawable())
-        return paintMessage(g, vornwave::readingMessage(display.name));
-
-    paintClip(g, rounded);
-    drawRuler(g, vornwave::rulerArea(w, h).toFloat());
-    drawOverview(g, vornwave::overviewArea(w, h).toFloat());
+        paintMessage(g, vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName()));
+    else if (!display.hasRegion)
+        paintMessage(g, vornwave::noClipMessage());
+    else if (!isDrawable())
+        paintMessage(g, vornwave::readingMessage(display.name));
+    else
+    {
+        paintClip(g);
+        drawRuler(g, vornwave::rulerArea(w, h).toFloat());
+        drawOverview(g, vornwave::overviewArea(w, h).toFloat());
+    }
 }
 
 void VornWaveView::paintMessage(juce::Graphics& g, const juce::String& text) const
@@ -103,13 +118,13 @@ void VornWaveView::paintMessage(juce::Graphics& g, const juce::String& text) con
                      juce::Justification::centred, 3);
 }
 
-void VornWaveView::paintClip(juce::Graphics& g, const juce::Path& clip)
+void VornWaveView::paintClip(juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto waveH = vornwave::waveHeight(getHeight());
 
     juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(clip);
+    g.reduceClipRegion(insideRounded({0, 0, w, waveH}, cornerRadius));
     drawColumns(g, juce::Rectangle<int>(0, 0, w, waveH).toFloat(),
                 columnsFor(waveCache, view.start, view.start + view.span, std::max(1, w)), 1.0f);
     drawThreshold(g, waveH);
@@ -126,7 +141,7 @@ void VornWaveView::paintClip(juce::Graphics& g, const juce::Path& clip)
 void VornWaveView::drawThreshold(juce::Graphics& g, int waveH) const
 {
     const auto& palette = family::familyPalette(*this);
-    const auto centre = waveH / 2.0f;
+    const auto centre = static_cast<float>(waveH) / 2.0f;
     const auto offset =
         static_cast<float>(vornwave::thresholdOffset(display.controls.thresholdDb, waveH));
     const auto hovered = hoveredControl == thresholdControl;
@@ -181,7 +196,7 @@ void VornWaveView::drawThresholdPill(juce::Graphics& g, int waveH) const
 {
     const auto& palette = family::familyPalette(*this);
     const auto threshold = display.controls.thresholdDb;
-    const auto centre = waveH / 2.0f;
+    const auto centre = static_cast<float>(waveH) / 2.0f;
     const auto offset = static_cast<float>(vornwave::thresholdOffset(threshold, waveH));
     const juce::Rectangle<float> pill(static_cast<float>(getWidth() - 62),
                                       std::max(centre - offset - 10.0f, 4.0f), 52.0f, 20.0f);
@@ -220,7 +235,7 @@ void VornWaveView::drawPlayhead(juce::Graphics& g, int waveH) const
     else if (p.seconds >= 0.0 && p.seconds <= view.total)
     {
         // Off screen but inside the clip: a marker at the nearer edge, cut to 2 pixels by the clip.
-        const auto centre = waveH / 2.0f;
+        const auto centre = static_cast<float>(waveH) / 2.0f;
         const auto left = x < 0.0f;
         const auto base = left ? 2.0f : w - 2.0f;
         const auto apex = left ? -5.0f : w + 5.0f;
@@ -236,7 +251,7 @@ void VornWaveView::drawRuler(juce::Graphics& g, juce::Rectangle<float> area) con
     const auto& palette = family::familyPalette(*this);
     const auto w = getWidth();
     const auto secondsPerPixel = view.span / w;
-    const auto step = rulerStep(80.0 * secondsPerPixel);
+    const auto step = vornwave::rulerStep(view.span, w);
 
     g.setFont(family::familyFont(10.0f, false));
     for (auto t = std::ceil(view.start / step) * step; t <= view.start + view.span + 1e-9;
@@ -282,7 +297,7 @@ void VornWaveView::drawOverview(juce::Graphics& g, juce::Rectangle<float> area)
     g.fillPath(rounded);
 
     juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(rounded);
+    g.reduceClipRegion(insideRounded(area.toNearestInt(), overviewRadius));
     drawColumns(
         g, area,
         columnsFor(overviewCache, 0.0, view.total, std::max(1, juce::roundToInt(area.getWidth()))),

@@ -188,7 +188,8 @@ int main(int argc, char** argv)
     const auto columnWidth = panelWidth + 2 * margin;
     const auto height = titleHeight + static_cast<int>(panels().size()) * rowHeight;
     juce::Image image(juce::Image::RGB, juce::roundToInt(2 * columnWidth * scale),
-                      juce::roundToInt(height * scale), true, juce::SoftwareImageType());
+                      juce::roundToInt(static_cast<float>(height) * scale), true,
+                      juce::SoftwareImageType());
     {
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));

@@ -8,13 +8,14 @@ using namespace wavetest;
 namespace
 {
 
-constexpr float waveY = 150.0f;           // in the waveform area, away from the lines
-constexpr float rulerY = height - 48 + 7; // in the ruler
-constexpr float overviewY = height - 14;  // in the overview strip
+constexpr float waveY = 150.0f; // in the waveform area, away from the lines
 
 class Interaction : public WaveViewTest
 {
 protected:
+    static constexpr float rulerY = height - 48 + 7;
+    static constexpr float overviewY = height - 14;
+
     void wheel(float x, float deltaX, float deltaY, juce::ModifierKeys mods = {})
     {
         juce::MouseWheelDetails details{};
@@ -93,7 +94,7 @@ TEST_F(Interaction, ADoubleClickOnALineResetsTheThreshold)
 {
     host.controls.thresholdDb = -30.0f;
     show(host.getDisplay());
-    view.mouseDoubleClick(mouse(view, 400.0f, waveY, 400.0f, waveY));
+    view.mouseDoubleClick(mouse(view, 400.0f, 120.0f, 400.0f, 120.0f)); // between the lines
     EXPECT_TRUE(host.controlsSet.empty());
     const auto y = lineY(-30.0) + 4.0f;
     view.mouseDoubleClick(mouse(view, 400.0f, y, 400.0f, y));
@@ -149,10 +150,10 @@ TEST_F(Interaction, CtrlScrollZoomsAboutThePointerAndPlainScrollPans)
 
     view.showAll();
     view.zoomBy(2.0);
-    wheel(400.0f, 0.2f, 0.1f); // horizontal: half a span per unit, towards earlier times
-    EXPECT_DOUBLE_EQ(view.getView().start, 2.0);
+    wheel(400.0f, 0.25f, 0.125f); // horizontal: half a span per unit, towards earlier times
+    EXPECT_DOUBLE_EQ(view.getView().start, 1.875);
     view.mouseMagnify(mouse(view, 800.0f, waveY, 800.0f, waveY), 2.0f);
-    EXPECT_DOUBLE_EQ(view.getView().start + view.getView().span, 7.0);
+    EXPECT_DOUBLE_EQ(view.getView().start + view.getView().span, 6.875);
     EXPECT_DOUBLE_EQ(view.getView().span, 2.5);
 }
 
@@ -303,7 +304,8 @@ TEST_F(Interaction, RandomGesturesKeepTheRangeValid)
             if (random() % 3 == 0)
                 view.showAll();
             else
-                show(clipDisplay(constantEnvelope(0.05 + (random() % 200) * 0.1, 0.5f)));
+                show(clipDisplay(
+                    constantEnvelope(0.05 + static_cast<int>(random() % 200) * 0.1, 0.5f)));
             break;
         }
         ASSERT_TRUE(rangeIsValid()) << "seed " << seed << ", step " << step;

@@ -84,7 +84,7 @@ TEST_F(Paint, ALevelAtTheThresholdReachesTheDashedLines)
     for (const auto db : {-60.0, -36.0, -12.0})
     {
         SCOPED_TRACE(db);
-        showLevels(gainOf(db), db);
+        showLevels(gainOf(db), db, {{0, 480000}});
         const auto image = paintView(view);
         const auto top = centre - juce::roundToInt(db + 72.0); // the line's centre
 
@@ -105,8 +105,12 @@ TEST_F(Paint, ThresholdsAtOrBelowTheFloorPutBothLinesOnTheCentre)
         const auto image = paintView(view);
         // Column 1 carries a dash, column 5 none: they differ only at the centre.
         for (int y = 12; y < centre * 2 - 12; ++y) // away from the rounded corners
+        {
             if (std::abs(y - centre) > 1)
+            {
                 EXPECT_EQ(image.getPixelAt(1, y), image.getPixelAt(5, y)) << "y " << y;
+            }
+        }
         EXPECT_NE(image.getPixelAt(1, centre), image.getPixelAt(5, centre));
     }
 }
@@ -132,7 +136,8 @@ TEST_F(Paint, KeepsTheThresholdPillBelowTheTop)
 TEST_F(Paint, ShowsASliverOfTheEdgeMarkerForAPlayheadOffScreen)
 {
     showLevels(0.0f, -45.0);
-    view.zoomBy(4.0); // 3.75 s to 6.25 s
+    view.zoomBy(4.0);    // 3.75 s to 6.25 s
+    view.toggleFollow(); // the view stays where it is
     struct Case
     {
         double seconds;
@@ -189,6 +194,22 @@ TEST_F(Paint, ShowsEachMessageWithNothingElse)
             for (int x = 0; x < width; x += 3)
                 ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << "x " << x << ", y " << y;
     }
+}
+
+// A second over 800 pixels labels every tenth (formatTime then shows tenths).
+TEST(Ruler, SpacesLabelsAtLeast80PixelsApart)
+{
+    struct Case
+    {
+        double span;
+        int width;
+        double step;
+    };
+    const Case cases[] = {{1.0, 800, 0.1},      {0.25, 2320, 0.01},
+                          {1.0, 799, 0.2},      {3600.0, 2320, 300.0},
+                          {3600.0, 80, 3600.0}, {3600.0 * 1.0001, 80, 7200.0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vornwave::rulerStep(c.span, c.width), c.step) << c.span << " s, " << c.width;
 }
 
 TEST(WaveTexts, NameTheWayOutAndTheUsersOwnLog)
