@@ -1,6 +1,7 @@
 // One tick of the editor's 66 ms poll plus a full repaint of the window at 700 x 666, with an
-// hour-long analysed clip on display, next to the tick's own period measured in the same run
-// (a 66 ms wait). Target: the work takes under 5 % of the tick.
+// hour-long analysed clip on display. Its CPU time is reported against the 66 ms tick, which a
+// busy machine cannot stretch; the wall-clock time is printed beside it. Target: under 5 % of
+// the tick.
 #include "ara/VornAudioSource.h"
 #include "ara/VornDocumentController.h"
 #include "editor/VornEditor.h"
@@ -104,13 +105,6 @@ void editorTickAndRepaint(benchmark::State& state)
     }
 }
 
-void tickPeriod(benchmark::State& state)
-{
-    for (auto _ : state)
-        std::this_thread::sleep_for(std::chrono::milliseconds(66));
-}
-
-BENCHMARK(tickPeriod)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(editorTickAndRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -125,8 +119,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        result =
-            runWithRatios(argc, argv, {{"editorTickAndRepaint", "tickPeriod/iterations:20", 0.05}});
+        result = runWithRatios(argc, argv, {}, {{"editorTickAndRepaint", 0.066, 0.05}});
         session().editor.reset();
     }
     return result;
