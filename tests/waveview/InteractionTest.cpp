@@ -175,9 +175,15 @@ TEST_F(Interaction, FollowsThePlayheadAt60PercentUntilTheUserPans)
     playAt(4.0);
     EXPECT_DOUBLE_EQ(view.getView().start, 4.0 - 0.6 * 2.0);
 
-    view.toggleFollow();
+    wheel(400.0f, 0.0f, -0.5f);
+    view.showAll(); // show-all also ends the suspension
+    view.zoomBy(5.0);
     playAt(9.0);
-    EXPECT_DOUBLE_EQ(view.getView().start, 4.0 - 0.6 * 2.0);
+    EXPECT_DOUBLE_EQ(view.getView().start, 9.0 - 0.6 * 2.0);
+
+    view.toggleFollow();
+    playAt(1.0);
+    EXPECT_DOUBLE_EQ(view.getView().start, 9.0 - 0.6 * 2.0);
     EXPECT_FALSE(view.isFollowing());
 }
 
