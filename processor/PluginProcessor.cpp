@@ -95,16 +95,6 @@ juce::AudioProcessorParameter* VornProcessor::getBypassParameter() const
     return bypass;
 }
 
-juce::AudioProcessorEditor* VornProcessor::createEditor()
-{
-    return nullptr;
-}
-
-bool VornProcessor::hasEditor() const
-{
-    return false;
-}
-
 int VornProcessor::getNumPrograms()
 {
     return 1;

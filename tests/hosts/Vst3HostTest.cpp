@@ -103,6 +103,35 @@ TEST(Vst3Host, BypassComesBackWithTheState)
     }
 }
 
+// The plug-in's own editor, built inside the module when the host asks for its view: the host's
+// window takes the editor's size, and closing it leaves that size in the plug-in's settings.
+TEST(Vst3Host, OpensThePluginsEditor)
+{
+    const auto settings =
+        juce::File(juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {}))
+            .getChildFile("Pelwick/Vorn.settings");
+    settings.deleteFile();
+
+    auto plugin = loadPlugin(48000.0, 512);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(plugin->hasEditor());
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->getWidth(), 700);
+        EXPECT_EQ(editor->getHeight(), 666);
+        const auto image = editor->createComponentSnapshot(editor->getLocalBounds());
+        EXPECT_EQ(image.getBounds(), juce::Rectangle<int>(0, 0, 700, 666));
+    }
+    const auto xml = juce::parseXML(settings);
+    ASSERT_NE(xml, nullptr) << "the editor saves its size as it closes";
+    juce::StringPairArray saved;
+    for (auto* e : xml->getChildIterator())
+        saved.set(e->getStringAttribute("name"), e->getStringAttribute("val"));
+    EXPECT_EQ(saved["windowWidth"], "700");
+    EXPECT_EQ(saved["windowHeight"], "666");
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,0 +1,114 @@
+// Paints the plug-in's real editor, light and dark, into two PNGs:
+//   editor_gallery <recording.wav> <output folder>
+// The editor belongs to an instance that a host document has bound to a track holding the
+// recording, analysed and trimmed as the main job's example does, with the playhead parked
+// mid-clip and the pointer on the Threshold knob. Needs no display; settings go to a
+// temporary folder, never the user's.
+#include "app/zr-tarrow/Track.h"
+#include "ara/VornDocumentController.h"
+#include "editor/VornEditor.h"
+#include "family/HelpSetting.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace zrtarrow
+{
+
+// The tool's error reporter, for the track's use.
+void reportError(const juce::String& message)
+{
+    std::fprintf(stderr, "editor_gallery: %s\n", message.toRawUTF8());
+}
+
+} // namespace zrtarrow
+
+namespace
+{
+
+constexpr float scale = 2.0f; // as on a high-density screen
+
+// The renderer's last report: stopped at this many seconds into the first clip.
+void parkPlayhead(zrtarrow::Track& track, double seconds)
+{
+    auto& source = track.plugInSource(track.getClips().front());
+    auto* controller = juce::ARADocumentControllerSpecialisation::getSpecialisedDocumentController<
+        vornara::VornDocumentController>(source.getDocumentController());
+    controller->reportPlayhead(static_cast<long long>(seconds * track.getSampleRate()),
+                               track.getSampleRate(), false);
+}
+
+bool writePng(VornEditor& editor, const juce::File& file)
+{
+    juce::Image image(juce::Image::RGB,
+                      juce::roundToInt(static_cast<float>(editor.getWidth()) * scale),
+                      juce::roundToInt(static_cast<float>(editor.getHeight()) * scale), true,
+                      juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        editor.paintEntireComponent(g, true);
+    }
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream(image, stream);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: %s <recording.wav> <output folder>\n", argv[0]);
+        return 2;
+    }
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto recording = cwd.getChildFile(argv[1]);
+    const auto folder = cwd.getChildFile(argv[2]);
+
+    const juce::TemporaryFile settings(juce::File(), juce::TemporaryFile::useHiddenFile);
+    settings.getFile().createDirectory();
+    setenv("HOME", settings.getFile().getFullPathName().toRawUTF8(), 1);
+    setenv("XDG_CONFIG_HOME", settings.getFile().getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        family::setHelpOn(true, juce::Time::getMillisecondCounter());
+
+        zrtarrow::Options options;
+        options.inputs.add(recording.getFullPathName());
+        options.quiet = true;
+        options.thresholdDb = -40.0f;
+        options.allSilences = true;
+        zrtarrow::Progress progress(true);
+        auto track = zrtarrow::Track::openAnalysed(options, progress);
+        if (track == nullptr)
+            return 1;
+        parkPlayhead(*track, 4.2);
+
+        folder.createDirectory();
+        for (const bool dark : {false, true})
+        {
+            auto& processor = track->getProcessor();
+            processor.setDarkMode(dark);
+            std::unique_ptr<VornEditor> editor(dynamic_cast<VornEditor*>(processor.createEditor()));
+            auto& content = editor->getContent();
+            content.timerCallback(); // the clip's values
+            // The pointer rests on the Threshold knob, so the view lights the threshold.
+            content.holdTracker.held = &content.thresholdSlider;
+            content.timerCallback();
+            content.holdTracker.held = nullptr;
+
+            const auto file = folder.getChildFile(dark ? "editor-dark.png" : "editor-light.png");
+            if (!writePng(*editor, file))
+            {
+                std::fprintf(stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+                result = 1;
+            }
+        }
+    }
+    return result;
+}

@@ -1,0 +1,40 @@
+#include "editor/EditorLayout.h"
+
+EditorLayout layoutEditor(int width, int height)
+{
+    // Below this height the card keeps its least height and the controls panel moves closer to
+    // the bypass strip instead.
+    const auto h = juce::jmax(height, 518);
+    EditorLayout l;
+    l.themeButton = {width - 52, 20, 28, 28};
+    l.helpButton = {width - 86, 20, 28, 28};
+    l.bypassStrip = {0, height - 46, width, 46};
+
+    l.waveCard = {24, 58, width - 48, h - 298};
+    l.wave = {40, 94, juce::jmax(width - 80, 0), h - 392};
+    l.zoomButtons = {l.waveCard.getX() + l.waveCard.getWidth() / 2 - 70, l.waveCard.getY() + 8, 148,
+                     22};
+
+    auto exportRow = juce::Rectangle<int>(l.waveCard.getX() + 16, l.waveCard.getBottom() - 46,
+                                          l.waveCard.getWidth() - 32, 32);
+    l.exportButton = exportRow.removeFromLeft(84);
+    exportRow.removeFromLeft(10);
+    l.exportChip = exportRow;
+
+    l.controlsPanel = {24, l.waveCard.getBottom() + 14, width - 48, 156};
+    const auto columnWidth = (width - 48) / 5;
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto index = static_cast<size_t>(i);
+        l.knobCells[index] = {24 + i * columnWidth, l.controlsPanel.getY(), columnWidth, 100};
+        l.knobs[index] = {l.knobCells[index].getX() + 4, l.controlsPanel.getY() + 28,
+                          juce::jmax(columnWidth - 8, 0), 72};
+    }
+
+    auto modeRow =
+        juce::Rectangle<int>(l.controlsPanel.getX() + 20, l.controlsPanel.getBottom() - 46,
+                             l.controlsPanel.getWidth() - 40, 28);
+    l.modeSwitch = modeRow.removeFromLeft(230);
+    l.trimToggle = modeRow.removeFromRight(120);
+    return l;
+}

@@ -1,0 +1,186 @@
+#include "editor/VornEditorContent.h"
+
+#include "editor/EditorPainting.h"
+#include "editor/TrimKnobs.h"
+#include "family/NoKeysOnButtons.h"
+
+#include <cmath>
+
+VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
+    : host(editorHost), tips(this), wave(editorHost)
+{
+    // The palette must be valid before anything draws.
+    lookAndFeel.setDark(false);
+    setLookAndFeel(&lookAndFeel);
+
+    const auto& specs = trimKnobs();
+    const auto sliders = knobs();
+    for (size_t i = 0; i < sliders.size(); ++i)
+    {
+        configureKnob(*sliders[i], specs[i]);
+        sliders[i]->onValueChange = [this] { pushControls(); };
+        addAndMakeVisible(*sliders[i]);
+    }
+
+    exportButton.setTooltip(
+        "Write the trimmed audio to a WAV file in Music/Vorn now: as long as the clip, the cut "
+        "parts silent, to drop where the clip is. (Dragging the handle does this by itself.)");
+    exportButton.onClick = [this] { exportChip.exportNow(); };
+    addAndMakeVisible(exportButton);
+
+    exportChip.doExport = [this] { return host.exportCurrent(); };
+    exportChip.exportKey = [this] { return exportKeyOf(display); };
+    addAndMakeVisible(exportChip);
+
+    trimToggle.setToggleState(true, juce::dontSendNotification);
+    trimToggle.setTooltip("Turn trimming off to hear the original recording.");
+    trimToggle.onClick = [this] { pushControls(); };
+    addAndMakeVisible(trimToggle);
+
+    modeSwitch.labels = {"Ends only", "All silences"};
+    modeSwitch.setTooltip("Ends only: cut just the silence at the start and the end. All "
+                          "silences: also cut the gaps in the middle (see Min silence).");
+    modeSwitch.onChange = [this](int) { pushControls(); };
+    addAndMakeVisible(modeSwitch);
+
+    addAndMakeVisible(wave);
+    zoomButtons.onZoomOut = [this] { wave.zoomBy(0.625); };
+    zoomButtons.onZoomIn = [this] { wave.zoomBy(1.6); };
+    zoomButtons.onFit = [this] { wave.showAll(); };
+    zoomButtons.onFollow = [this] { wave.toggleFollow(); };
+    addAndMakeVisible(zoomButtons);
+    themeButton.onClick = [this] { host.setDarkMode(!host.isDarkMode()); };
+    addAndMakeVisible(themeButton);
+    addAndMakeVisible(helpButton);
+    addAndMakeVisible(bypassStrip);
+
+    auto& bypass = bypassStrip.toggle;
+    bypass.onClick = [this] { host.setBypassed(bypassStrip.toggle.getToggleState()); };
+    bypass.setToggleState(host.isBypassed(), juce::dontSendNotification);
+
+    lookAndFeel.setDark(host.isDarkMode());
+    sendLookAndFeelChange();
+
+    // The snapshot is still empty, so this shows the defaults; the first tick brings the clip.
+    syncFromClip();
+    family::noKeysOnButtons(*this);
+    setSize(700, 666);
+    addMouseListener(&holdTracker, true);
+    startTimer(66);
+}
+
+VornEditorContent::~VornEditorContent()
+{
+    // Children are destroyed after this body; none may still draw with the look-and-feel then.
+    setLookAndFeel(nullptr);
+    removeMouseListener(&holdTracker);
+}
+
+std::array<juce::Slider*, 5> VornEditorContent::knobs()
+{
+    return {&thresholdSlider, &preRollSlider, &tailSlider, &gapSlider, &fadeSlider};
+}
+
+void VornEditorContent::pushControls()
+{
+    vorn::Controls c;
+    const auto& specs = trimKnobs();
+    const auto sliders = knobs();
+    for (size_t i = 0; i < sliders.size(); ++i)
+        c.*(specs[i].field) = static_cast<float>(sliders[i]->getValue());
+    c.allSilences = modeSwitch.getSelected() == 1;
+    c.trimOn = trimToggle.getToggleState();
+    c.slices = false; // the editor has no control for it
+    host.setControls(c);
+}
+
+void VornEditorContent::syncFromClip()
+{
+    const auto& specs = trimKnobs();
+    const auto sliders = knobs();
+    for (size_t i = 0; i < sliders.size(); ++i)
+    {
+        auto& slider = *sliders[i];
+        // The user is dragging it: the clip follows the knob, not the other way round.
+        if (holdTracker.isHolding(slider))
+            continue;
+        const auto target = static_cast<double>(display.controls.*(specs[i].field));
+        if (std::abs(slider.getValue() - target) > 1e-6)
+            slider.setValue(target, juce::dontSendNotification);
+    }
+    modeSwitch.setSelected(display.controls.allSilences ? 1 : 0);
+    trimToggle.setToggleState(display.controls.trimOn, juce::dontSendNotification);
+}
+
+void VornEditorContent::timerCallback()
+{
+    auto& bypass = bypassStrip.toggle;
+    if (bypass.getToggleState() != host.isBypassed())
+        bypass.setToggleState(host.isBypassed(), juce::dontSendNotification);
+
+    if (lookAndFeel.isDark() != host.isDarkMode())
+    {
+        lookAndFeel.setDark(host.isDarkMode());
+        sendLookAndFeelChange();
+    }
+
+    display = host.getDisplay();
+    syncFromClip();
+    wave.setDisplay(display, host.isBoundToHost());
+    const auto knob = readout();
+    wave.setHover(knob.control, knob.text);
+
+    const auto allSilences = display.controls.allSilences;
+    gapSlider.setEnabled(allSilences);
+    gapSlider.setAlpha(allSilences ? 1.0f : 0.4f);
+
+    const auto exportable = display.hasRegion && display.envelope != nullptr;
+    exportButton.setEnabled(exportable);
+    exportChip.ready = exportable;
+
+    zoomButtons.enabled = {wave.canZoomOut(), wave.canZoomIn(), wave.canZoomOut(), exportable};
+    zoomButtons.followOn = wave.isFollowing();
+    zoomButtons.repaint();
+    repaint();
+}
+
+bool VornEditorContent::isEngaged(const juce::Component& knob) const
+{
+    // A press wins over hovering: a knob dragged from keeps its readout outside it, and while
+    // anything else is held no knob shows one.
+    if (holdTracker.held != nullptr)
+        return holdTracker.isHolding(knob);
+    return knob.isMouseOverOrDragging(true);
+}
+
+VornEditorContent::Readout VornEditorContent::readout()
+{
+    const auto& specs = trimKnobs();
+    const auto sliders = knobs();
+    for (size_t i = 0; i < sliders.size(); ++i)
+        if (isEngaged(*sliders[i]))
+            return {static_cast<int>(i) + 1, readoutText(specs[i], sliders[i]->getValue())};
+    return {};
+}
+
+void VornEditorContent::paint(juce::Graphics& g)
+{
+    paintEditor(g, lookAndFeel, getWidth(), getHeight(), layout, display);
+}
+
+void VornEditorContent::resized()
+{
+    layout = layoutEditor(getWidth(), getHeight());
+    themeButton.setBounds(layout.themeButton);
+    helpButton.setBounds(layout.helpButton);
+    bypassStrip.setBounds(layout.bypassStrip);
+    wave.setBounds(layout.wave);
+    zoomButtons.setBounds(layout.zoomButtons);
+    exportButton.setBounds(layout.exportButton);
+    exportChip.setBounds(layout.exportChip);
+    const auto sliders = knobs();
+    for (size_t i = 0; i < sliders.size(); ++i)
+        sliders[i]->setBounds(layout.knobs[i]);
+    modeSwitch.setBounds(layout.modeSwitch);
+    trimToggle.setBounds(layout.trimToggle);
+}

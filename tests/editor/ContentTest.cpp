@@ -1,0 +1,244 @@
+#include "editor/EditorPainting.h"
+#include "editor/VornEditorContent.h"
+#include "tests/editor/ScriptedHost.h"
+#include "tests/family/KitTestSupport.h"
+#include "tests/support/SettingsFixture.h"
+
+#include <optional>
+
+namespace
+{
+
+class Content : public vorntest::SettingsFixture
+{
+protected:
+    void hold(juce::Component& c)
+    {
+        content.holdTracker.mouseDown(kittest::mouseAt(content, 1.0f, 1.0f, 1.0f, &c));
+    }
+    void release() { content.holdTracker.mouseUp(kittest::mouseAt(content, 1.0f, 1.0f)); }
+
+    static void pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+    vorntest::ScriptedHost host;
+    VornEditorContent content{host};
+};
+
+TEST_F(Content, EveryStepOfAKnobDragIsPushedAndTheTickLeavesTheHeldKnobAlone)
+{
+    host.followPushes = false; // the clip still says -45 while the knob moves
+    host.display.controls.slices = true;
+    content.timerCallback();
+
+    hold(content.thresholdSlider);
+    for (double v = -44.0; v <= -30.0; v += 2.0)
+    {
+        content.thresholdSlider.setValue(v, juce::sendNotificationSync);
+        content.timerCallback();
+        EXPECT_DOUBLE_EQ(content.thresholdSlider.getValue(), v);
+        ASSERT_FALSE(host.pushes.empty());
+        EXPECT_FLOAT_EQ(host.pushes.back().thresholdDb, static_cast<float>(v));
+        EXPECT_FALSE(host.pushes.back().slices) << "the editor always sends slices off";
+    }
+    EXPECT_EQ(host.pushes.size(), 8u);
+
+    release();
+    content.timerCallback();
+    EXPECT_DOUBLE_EQ(content.thresholdSlider.getValue(), -45.0);
+    EXPECT_EQ(host.pushes.size(), 8u) << "a sync never pushes back";
+}
+
+TEST_F(Content, AnotherClipShowsItsValuesWithinOneTickWithoutAPush)
+{
+    host.showClip(3.0);
+    auto& c = host.display.controls;
+    c = {-30.0f, 25.0f, 400.0f, 1000.0f, 12.5f, true, false, false};
+    content.timerCallback();
+
+    const double expected[] = {-30.0, 25.0, 400.0, 1000.0, 12.5};
+    const auto sliders = content.knobs();
+    for (size_t i = 0; i < sliders.size(); ++i)
+        EXPECT_DOUBLE_EQ(sliders[i]->getValue(), expected[i]) << i;
+    EXPECT_EQ(content.modeSwitch.getSelected(), 1);
+    EXPECT_FALSE(content.trimToggle.getToggleState());
+    EXPECT_TRUE(host.pushes.empty());
+}
+
+TEST_F(Content, EndsOnlyDisablesAndDimsMinSilence)
+{
+    content.modeSwitch.userPicked(1);
+    ASSERT_EQ(host.pushes.size(), 1u);
+    EXPECT_TRUE(host.pushes.back().allSilences);
+    content.timerCallback();
+    EXPECT_TRUE(content.gapSlider.isEnabled());
+    EXPECT_FLOAT_EQ(content.gapSlider.getAlpha(), 1.0f);
+
+    content.modeSwitch.userPicked(0);
+    content.timerCallback();
+    EXPECT_FALSE(content.gapSlider.isEnabled());
+    EXPECT_FLOAT_EQ(content.gapSlider.getAlpha(), 0.4f);
+}
+
+TEST_F(Content, TypedValuesSnapToTheIntervalAndTheRange)
+{
+    struct Case
+    {
+        juce::Slider* slider;
+        float vorn::Controls::*field;
+        const char* typed;
+        double value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {&content.fadeSlider, &vorn::Controls::fadeMs, "12.34", 12.5, "12.5 ms"},
+        {&content.thresholdSlider, &vorn::Controls::thresholdDb, "-80", -70.0, "-70 dB"},
+        {&content.thresholdSlider, &vorn::Controls::thresholdDb, "-44.9 dB", -44.9, "-44.9 dB"},
+        {&content.tailSlider, &vorn::Controls::tailMs, "151.6", 152.0, "152 ms"},
+        {&content.preRollSlider, &vorn::Controls::preRollMs, "abc", 0.0, "0 ms"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        juce::Label* box = nullptr;
+        for (auto* child : c.slider->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                box = label;
+        ASSERT_NE(box, nullptr);
+        box->setText(c.typed, juce::sendNotificationSync);
+        EXPECT_NEAR(c.slider->getValue(), c.value, 1e-9);
+        EXPECT_EQ(box->getText(), c.shown);
+        ASSERT_FALSE(host.pushes.empty());
+        EXPECT_NEAR(host.pushes.back().*(c.field), c.value, 1e-4);
+    }
+}
+
+TEST_F(Content, DoubleClickValueIsTheDefault)
+{
+    const double defaults[] = {-45.0, 10.0, 150.0, 200.0, 5.0};
+    const auto sliders = content.knobs();
+    for (size_t i = 0; i < sliders.size(); ++i)
+    {
+        EXPECT_TRUE(sliders[i]->isDoubleClickReturnEnabled());
+        EXPECT_DOUBLE_EQ(sliders[i]->getDoubleClickReturnValue(), defaults[i]);
+    }
+}
+
+TEST_F(Content, ReadoutFollowsTheHeldKnob)
+{
+    EXPECT_EQ(content.readout().control, 0);
+
+    hold(content.fadeSlider);
+    EXPECT_EQ(content.readout().control, 5);
+    EXPECT_EQ(content.readout().text, "FADE 5.0 ms");
+
+    // Pressed on the Min silence knob's text box: still that knob.
+    hold(*content.gapSlider.getChildComponent(0));
+    EXPECT_EQ(content.readout().text, "MIN SILENCE 200 ms");
+
+    // While something else is held no knob reads out, whatever the pointer is over.
+    hold(content.exportButton);
+    EXPECT_EQ(content.readout().control, 0);
+    release();
+    EXPECT_EQ(content.readout().control, 0);
+}
+
+TEST_F(Content, HostBypassAndThemeFollowWithinOneTick)
+{
+    host.bypassed = true;
+    host.dark = true;
+    content.timerCallback();
+    EXPECT_TRUE(content.bypassStrip.toggle.getToggleState());
+    EXPECT_TRUE(content.lookAndFeel.isDark());
+
+    content.bypassStrip.toggle.triggerClick();
+    content.themeButton.triggerClick();
+    pump(50);
+    EXPECT_FALSE(host.bypassed);
+    EXPECT_FALSE(host.dark);
+    content.timerCallback();
+    EXPECT_FALSE(content.lookAndFeel.isDark());
+}
+
+TEST_F(Content, ExportAndZoomFollowTheClip)
+{
+    struct Case
+    {
+        const char* name;
+        double seconds; // 0: no clip
+        bool zoomInFirst;
+        std::array<bool, 4> zoom;
+        bool exportable;
+    };
+    const Case cases[] = {
+        {"no clip", 0.0, false, {false, false, false, false}, false},
+        {"a clip shown whole", 5.0, false, {false, true, false, true}, true},
+        {"after one zoom in", 5.0, true, {true, true, true, true}, true},
+        {"too short to zoom in", 0.25, false, {false, false, false, true}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        vorntest::ScriptedHost clipHost;
+        VornEditorContent editor(clipHost);
+        editor.setSize(700, 666);
+        if (c.seconds > 0.0)
+            clipHost.showClip(c.seconds);
+        editor.timerCallback();
+        if (c.zoomInFirst)
+        {
+            editor.zoomButtons.onZoomIn();
+            editor.timerCallback();
+        }
+        EXPECT_EQ(editor.zoomButtons.enabled, c.zoom);
+        EXPECT_EQ(editor.exportButton.isEnabled(), c.exportable);
+        EXPECT_EQ(editor.exportChip.ready, c.exportable);
+    }
+}
+
+TEST_F(Content, ExportButtonWritesThroughTheHost)
+{
+    host.showClip(2.0);
+    host.nextExport.files.add("/tmp/Take 1 vorn.wav");
+    content.timerCallback();
+    content.exportButton.triggerClick();
+    pump(50);
+    EXPECT_EQ(host.exports, 1);
+    EXPECT_EQ(content.exportChip.lastExport().files, host.nextExport.files);
+}
+
+TEST(KeptSummary, CountsOnlyTheClipsPartOfThePublishedSegments)
+{
+    using Segments = std::vector<vorn::Segment>;
+    struct Case
+    {
+        const char* name;
+        bool analysed;
+        std::optional<Segments> segments;
+        const char* expected;
+    };
+    // The clip is source samples 48000 to 144000 (2 s) of a 48 kHz recording.
+    const Case cases[] = {
+        {"not analysed", false, Segments{}, ""},
+        {"no segment list yet", true, std::nullopt, ""},
+        {"nothing kept", true, Segments{}, "keeps 0.0 s of 2.0 s"},
+        {"all kept", true, Segments{{0, 200000}}, "keeps 2.0 s of 2.0 s"},
+        {"parts outside the clip", true, Segments{{0, 72000}, {120000, 150000}, {160000, 170000}},
+         "keeps 1.0 s of 2.0 s"},
+    };
+    for (const auto& c : cases)
+    {
+        VornDisplay d;
+        d.hasRegion = true;
+        d.sampleRate = 48000.0;
+        d.regionStart = 48000;
+        d.regionEnd = 144000;
+        if (c.analysed)
+            d.envelope = std::make_shared<vorn::Envelope>();
+        if (c.segments)
+            d.segments = std::make_shared<Segments>(*c.segments);
+        EXPECT_EQ(keptSummary(d), c.expected) << c.name;
+    }
+    EXPECT_EQ(keptSummary(VornDisplay{}), "");
+}
+
+} // namespace
