@@ -73,11 +73,13 @@ public:
 private:
     void run()
     {
-        juce::AudioBuffer<float> buffer(2, 128);
+        // Now and then a block longer than the host prepared for.
+        juce::AudioBuffer<float> usual(2, 128), longer(2, 1300);
         juce::MidiBuffer midi;
         vorntest::allocations::countOnThisThread(true);
-        while (!stop)
+        for (long long n = 0; !stop; ++n)
         {
+            auto& buffer = n % 16 == 15 ? longer : usual;
             const auto started = juce::Time::getMillisecondCounterHiRes();
             processor.processBlock(buffer, midi);
             const auto took = juce::Time::getMillisecondCounterHiRes() - started;
@@ -95,8 +97,10 @@ private:
     std::thread thread;
 };
 
-// Three clips on a stereo track: two kept in memory and cut, one not analysed (read through the
-// read-ahead), so every path of a block runs.
+// Four clips on a stereo track: two kept in memory and cut, one never analysed (read through a
+// read-ahead that a slow host keeps behind, so realtime reads miss), and one added after the
+// host prepared, whose reader stays missing (the message loop does not run here): every path
+// of a block runs.
 class RealtimeSafety : public vorntest::RendererFixture
 {
 protected:
@@ -115,8 +119,13 @@ protected:
             analyse(clip.source);
             setTrim(clip, true, true);
         }
-        readThrough = addClip(audioOf({pattern(48000, 3)}), span(0.25, 0.0, 0.75));
+        // Its analysis fails past the part the region plays, so it is never kept in memory.
+        auto slowHost = audioOf({pattern(48000, 3)});
+        slowHost->setDelayMs(3);
+        slowHost->failFrom(40000);
+        readThrough = addClip(slowHost, span(0.25, 0.0, 0.6));
         start();
+        withoutReader = addClip(audioOf({pattern(48000, 4)}), span(0.1, 0.0, 0.5));
         processor->setNonRealtime(false);
         processor->setPlayHead(&playHead);
     }
@@ -128,7 +137,7 @@ protected:
     }
 
     std::vector<Clip> inMemory;
-    Clip readThrough;
+    Clip readThrough, withoutReader;
     LoopingPlayHead playHead{72000};
 };
 

@@ -465,7 +465,9 @@ protected:
                 unknown[static_cast<size_t>(t)] = true;
             return;
         }
-        auto channels = cache->channels;
+        std::vector<std::vector<float>> channels;
+        for (const auto& channel : cache->channels)
+            channels.emplace_back(channel.begin(), channel.end());
         const auto segments = modification.copySegments();
         if (modification.trimOn && !processor->isBypassed() && segments != nullptr)
             for (auto& channel : channels)
