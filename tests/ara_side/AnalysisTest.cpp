@@ -248,12 +248,11 @@ TEST_F(Analysis, FailingReadsBackOffAndAreLoggedOnce)
     readOnce();
     for (const juce::uint32 delay : {1000u, 2000u, 4000u})
     {
-        const int reads = audio->getReadCount();
         schedulingTick(); // notices the failure
         schedulingTick(delay - 1);
-        EXPECT_EQ(audio->getReadCount(), reads) << "retried before " << delay << " ms";
+        EXPECT_TRUE(s->needsReading && !*s->reading) << "retried before " << delay << " ms";
         schedulingTick(1);
-        EXPECT_TRUE(*s->reading || audio->getReadCount() > reads) << delay;
+        EXPECT_FALSE(s->needsReading) << "not retried after " << delay << " ms";
         readOnce();
     }
     EXPECT_EQ(s->failedReads, 4);

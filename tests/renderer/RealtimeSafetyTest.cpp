@@ -175,6 +175,16 @@ TEST_F(RealtimeSafety, TheAudioThreadNeverAllocatesOrFreesWhileTheDocumentChange
             }
             if (round % 8 == 4)
                 processor->setBypassed(!processor->isBypassed());
+            if (round % 12 == 7)
+            {
+                // The host assigns one more clip: blocks find its reader missing until the
+                // message loop runs.
+                document->beginEditing();
+                addClip(audioOf({pattern(4800, round)}), span(0.05, 0.0, 0.1));
+                document->endEditing();
+                ASSERT_TRUE(audio.waitForBlocks(2));
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+            }
             if (round % 9 == 0)
             {
                 // Stopped, the playhead moved: the warm-up reads.
