@@ -76,8 +76,7 @@ protected:
                 return;
         }
         closeEditCycle();
-        std::cout << "host session: " << traffic.readerRequests << " reader requests from the "
-                  << "audio thread, " << exports << " exports, " << quietChecks
+        std::cout << "host session: " << exports << " exports, " << quietChecks
                   << " quiet checks\n";
     }
 
@@ -399,9 +398,9 @@ protected:
                 << "the segments do not follow the clip's controls";
         }
 
-        // Stopped, the renderer's reader requests can be served without racing the audio thread.
+        // Stopped, the missing readers can be made without racing the audio thread.
         audioThread.reset();
-        processor->getPlaybackRenderer<VornPlaybackRenderer>()->handleUpdateNowIfNeeded();
+        processor->getPlaybackRenderer<VornPlaybackRenderer>()->createMissingReaders();
         expectTrackIsGatedClips(
             vorntest::renderTrack(*processor, playHead, blockSize, trackLength, traffic));
         ASSERT_EQ(traffic.allocations.load(), 0) << "the audio thread allocated";

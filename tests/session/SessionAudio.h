@@ -41,14 +41,12 @@ inline bool isUnsound(float sample)
     return kind == FP_NAN || kind == FP_INFINITE || kind == FP_SUBNORMAL;
 }
 
-// What one audio thread did with the heap. A block that finds a clip's reader missing asks the
-// message thread for it once (the framework's message post may allocate); its traffic is
-// counted apart, everything else must stay zero.
+// What one audio thread did with the heap: nothing, a block that finds a clip's reader missing
+// included.
 struct HeapTraffic
 {
     std::atomic<long long> allocations{0};
     std::atomic<long long> releases{0};
-    std::atomic<long long> readerRequests{0};
 };
 
 // Runs one block on the audio thread that calls it, counting its heap traffic.
@@ -56,16 +54,9 @@ inline void runCountedBlock(VornProcessor& processor, juce::AudioBuffer<float>& 
                             HeapTraffic& traffic)
 {
     juce::MidiBuffer midi;
-    auto* renderer = processor.getPlaybackRenderer<VornPlaybackRenderer>();
-    const bool pendingBefore = renderer != nullptr && renderer->isUpdatePending();
     const auto allocatedBefore = allocations::allocated();
     const auto freedBefore = allocations::freed();
     processor.processBlock(buffer, midi);
-    if (renderer != nullptr && !pendingBefore && renderer->isUpdatePending())
-    {
-        ++traffic.readerRequests;
-        return;
-    }
     traffic.allocations += allocations::allocated() - allocatedBefore;
     traffic.releases += allocations::freed() - freedBefore;
 }
