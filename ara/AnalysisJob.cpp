@@ -62,11 +62,14 @@ private:
 } // namespace
 
 VornDocumentController::AnalysisJob::AnalysisJob(VornDocumentController& owner,
-                                                 VornAudioSource& sourceToRead)
+                                                 VornAudioSource& sourceToRead,
+                                                 SampleAllocator sampleAllocator,
+                                                 std::function<void()> probe)
     : juce::ThreadPoolJob("vorn analysis"), controller(&owner), source(&sourceToRead),
       reader(std::make_unique<juce::ARAAudioSourceReader>(&sourceToRead)),
       numSamples(sourceToRead.getSampleCount()), sampleRate(sourceToRead.getSampleRate()),
-      numChannels(sourceToRead.getChannelCount()), reading(sourceToRead.reading)
+      numChannels(sourceToRead.getChannelCount()), reading(sourceToRead.reading),
+      allocator(std::move(sampleAllocator)), beforePublishing(std::move(probe))
 {
 }
 
@@ -82,20 +85,11 @@ juce::ThreadPoolJob::JobStatus VornDocumentController::AnalysisJob::runJob()
     envelope->numSamples = numSamples;
     envelope->levels.reserve(static_cast<size_t>(numSamples / envelope->samplesPerStep + 2));
 
-    std::shared_ptr<AudioCache> cache;
+    const auto cache = numSamples * numChannels <= maxCachedSamples ? allocateCache() : nullptr;
     std::vector<std::vector<float>> scratch;
-    if (numSamples * numChannels <= maxCachedSamples)
-    {
-        cache = std::make_shared<AudioCache>();
-        cache->numSamples = numSamples;
-        cache->channels.assign(static_cast<size_t>(numChannels),
-                               std::vector<float>(static_cast<size_t>(numSamples)));
-    }
-    else
-    {
+    if (cache == nullptr)
         scratch.assign(static_cast<size_t>(numChannels),
                        std::vector<float>(static_cast<size_t>(readBlockSamples)));
-    }
 
     EnvelopeFolder folder(*envelope);
     std::vector<float*> destinations(static_cast<size_t>(numChannels));
@@ -112,16 +106,14 @@ juce::ThreadPoolJob::JobStatus VornDocumentController::AnalysisJob::runJob()
 
         if (!reader->read(destinations.data(), numChannels, position, count))
         {
-            vornlog::write("reading the audio failed at sample " + juce::String(position) +
-                           "; will retry");
-            const juce::ScopedLock lock(controller->sourcesLock);
-            if (controller->sources.count(source) != 0)
-                source->needsReading = true;
+            reportFailure(position);
             return jobHasFinished;
         }
         folder.fold(destinations.data(), numChannels, count);
     }
     folder.finish();
+    if (shouldExit())
+        return jobHasFinished;
 
     const auto& levels = envelope->levels;
     const float loudest = levels.empty() ? 0.0f : *std::max_element(levels.begin(), levels.end());
@@ -129,8 +121,51 @@ juce::ThreadPoolJob::JobStatus VornDocumentController::AnalysisJob::runJob()
                    juce::String(loudest, 3) +
                    (cache != nullptr ? ", kept in memory" : ", too big to keep in memory"));
 
-    publish(std::move(envelope), std::move(cache));
+    if (beforePublishing)
+        beforePublishing();
+    publish(std::move(envelope), cache);
     return jobHasFinished;
+}
+
+std::shared_ptr<AudioCache> VornDocumentController::AnalysisJob::allocateCache()
+{
+    auto cache = std::make_shared<AudioCache>();
+    cache->numSamples = numSamples;
+    cache->channels.reserve(static_cast<size_t>(numChannels));
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto room = allocator(static_cast<size_t>(numSamples));
+        if (room == nullptr)
+        {
+            vornlog::write("no memory to keep " + juce::String(numSamples) + " samples x " +
+                           juce::String(numChannels) + " ch; reading through the host instead");
+            return nullptr;
+        }
+        cache->channels.emplace_back(std::move(room), static_cast<size_t>(numSamples));
+    }
+    return cache;
+}
+
+bool VornDocumentController::AnalysisJob::isOwnSource() const
+{
+    // The reading flag lives as long as this job, so no other source can have it.
+    return controller->sources.count(source) != 0 && source->reading == reading;
+}
+
+void VornDocumentController::AnalysisJob::reportFailure(long long position)
+{
+    bool repeated = false;
+    {
+        const juce::ScopedLock lock(controller->sourcesLock);
+        if (isOwnSource())
+        {
+            source->needsReading = true;
+            repeated = ++source->failedReads > 1;
+        }
+    }
+    if (!repeated)
+        vornlog::write("reading the audio failed at sample " + juce::String(position) +
+                       "; will retry");
 }
 
 VornDocumentController::AnalysisJob::~AnalysisJob()
@@ -148,7 +183,7 @@ void VornDocumentController::AnalysisJob::publish(std::shared_ptr<const vorn::En
                                                   std::shared_ptr<AudioCache> cache)
 {
     const juce::ScopedLock lock(controller->sourcesLock);
-    if (controller->sources.count(source) == 0)
+    if (!isOwnSource())
         return; // the source is gone; its results go with the job
 
     std::shared_ptr<AudioCache> previous;
@@ -164,6 +199,7 @@ void VornDocumentController::AnalysisJob::publish(std::shared_ptr<const vorn::En
         replaced = std::exchange(source->envelope, std::move(envelope));
     }
     ++source->envelopeVersion;
+    source->failedReads = 0;
 }
 
 } // namespace vornara

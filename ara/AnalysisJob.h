@@ -5,6 +5,7 @@
 #include "engine/Envelope.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class VornAudioSource;
@@ -17,22 +18,33 @@ namespace vornara
 class VornDocumentController::AnalysisJob : public juce::ThreadPoolJob
 {
 public:
-    // Message thread: the reader and the source's shape are taken now.
-    AnalysisJob(VornDocumentController& owner, VornAudioSource& sourceToRead);
+    // Message thread: the reader and the source's shape are taken now. beforePublishing, when
+    // set, runs on the analysis thread once the whole source has been read.
+    AnalysisJob(VornDocumentController& owner, VornAudioSource& sourceToRead,
+                SampleAllocator allocator, std::function<void()> beforePublishing);
     ~AnalysisJob() override;
 
+    // Stops before its next block once the pool asks it to.
     JobStatus runJob() override;
 
 private:
+    std::shared_ptr<AudioCache> allocateCache();
+    // Both with the controller's sourcesLock held.
+    bool isOwnSource() const;
+    void reportFailure(long long position);
     void publish(std::shared_ptr<const vorn::Envelope> envelope, std::shared_ptr<AudioCache> cache);
 
     VornDocumentController* controller;
-    VornAudioSource* source; // only dereferenced after checking it is still in the controller
+    // Only dereferenced once it is known to be the source this job reads: still in the
+    // controller, and not a new source made at the same address.
+    VornAudioSource* source;
     std::unique_ptr<juce::ARAAudioSourceReader> reader;
     long long numSamples;
     double sampleRate;
     int numChannels;
     std::shared_ptr<std::atomic<bool>> reading;
+    SampleAllocator allocator;
+    std::function<void()> beforePublishing;
 };
 
 } // namespace vornara

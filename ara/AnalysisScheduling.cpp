@@ -5,6 +5,7 @@
 #include "common/VornLog.h"
 #include "engine/FindSegments.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vornara
@@ -24,33 +25,52 @@ void VornDocumentController::timerCallback()
     const bool schedulingTick = tickCount % pacing.ticksPerSchedule == 0;
     for (auto* source : list)
     {
-        if (schedulingTick && !editing)
-        {
-            const juce::uint32 sinceEdit = clock() - lastEditEndMs;
-            if (sinceEdit >= pacing.quietPeriodMs && source->needsReading && !*source->reading &&
-                source->isSampleAccessEnabled() && source->getSampleCount() > 0 &&
-                source->getChannelCount() > 0)
-                startAnalysis(*source);
-        }
+        if (schedulingTick && !editing && mayStartAnalysis(*source, clock()))
+            startAnalysis(*source);
         updateSegments(*source);
     }
+}
+
+juce::uint32 VornDocumentController::retryDelayMs(int failedReads)
+{
+    constexpr juce::uint32 first = 1000, longest = 60000;
+    return failedReads <= 0 ? 0 : std::min(longest, first << std::min(failedReads - 1, 6));
+}
+
+bool VornDocumentController::mayStartAnalysis(VornAudioSource& source, juce::uint32 now)
+{
+    const int failures = source.failedReads;
+    if (failures != source.seenFailedReads)
+    {
+        source.seenFailedReads = failures;
+        source.failureSeenMs = now;
+    }
+    return now - lastEditEndMs >= pacing.quietPeriodMs &&
+           now - source.failureSeenMs >= retryDelayMs(failures) && source.needsReading &&
+           !*source.reading && source.isSampleAccessEnabled() && source.getSampleCount() > 0 &&
+           source.getChannelCount() > 0;
 }
 
 void VornDocumentController::startAnalysis(VornAudioSource& source)
 {
     source.needsReading = false;
     *source.reading = true;
-    vornlog::write("reading '" + describe(&source));
-    analysisPool.addJob(new AnalysisJob(*this, source), true);
+    // A clip whose reads keep failing is retried quietly; its first failure is in the log.
+    if (source.failedReads == 0)
+        vornlog::write("reading '" + describe(&source));
+    analysisPool.addJob(new AnalysisJob(*this, source, allocator, probes.beforePublishing), true);
 }
 
 void VornDocumentController::updateSegments(VornAudioSource& source)
 {
+    // The version first: an envelope published in between is then newer than the version
+    // recorded with the segments, and the next tick finds them again.
+    const int envelopeVersion = source.envelopeVersion;
+    if (probes.whileTakingAnalysis)
+        probes.whileTakingAnalysis();
     const auto envelope = source.copyEnvelope();
     if (envelope == nullptr)
         return;
-
-    const int envelopeVersion = source.envelopeVersion;
     for (auto* modification : source.getAudioModifications<VornAudioModification>())
     {
         const int controlsVersion = modification->controlsVersion;
@@ -62,11 +82,7 @@ void VornDocumentController::updateSegments(VornAudioSource& source)
         std::shared_ptr<const std::vector<vorn::Segment>> fresh =
             std::make_shared<const std::vector<vorn::Segment>>(
                 vorn::findSegments(*envelope, vorn::toSettings(modification->getControls())));
-        {
-            const juce::SpinLock::ScopedLockType lock(modification->segmentsLock);
-            std::swap(modification->segments, fresh);
-        }
-        modification->retiredSegments = std::move(fresh);
+        modification->replaceSegments(std::move(fresh));
         modification->seenControlsVersion = controlsVersion;
         modification->seenEnvelopeVersion = envelopeVersion;
     }

@@ -41,3 +41,34 @@ std::shared_ptr<const std::vector<vorn::Segment>> VornAudioModification::copySeg
     const juce::SpinLock::ScopedLockType lock(segmentsLock);
     return segments;
 }
+
+void VornAudioModification::replaceSegments(std::shared_ptr<const std::vector<vorn::Segment>> fresh)
+{
+    auto previous = fresh;
+    {
+        const juce::SpinLock::ScopedLockType lock(segmentsLock);
+        std::swap(segments, previous);
+    }
+    {
+        const juce::SpinLock::ScopedLockType lock(spareSegmentsLock);
+        spareSegments = std::move(fresh);
+    }
+    retiredSegments = std::move(previous);
+}
+
+bool VornAudioModification::tryCopySegments(
+    std::shared_ptr<const std::vector<vorn::Segment>>& out) noexcept
+{
+    {
+        const juce::SpinLock::ScopedTryLockType lock(segmentsLock);
+        if (lock.isLocked())
+        {
+            out = segments;
+            return true;
+        }
+    }
+    const juce::SpinLock::ScopedTryLockType lock(spareSegmentsLock);
+    if (lock.isLocked())
+        out = spareSegments;
+    return lock.isLocked();
+}

@@ -37,6 +37,10 @@ public:
     // Guards `segments`; held only to copy or swap the pointer. The audio thread only tries it.
     juce::SpinLock segmentsLock;
     std::shared_ptr<const std::vector<vorn::Segment>> segments; // null until first analysed
+    // The same list again behind a lock of its own, set just after `segments`: the message
+    // thread never holds both locks, so an audio thread that finds one busy gets the other.
+    juce::SpinLock spareSegmentsLock;
+    std::shared_ptr<const std::vector<vorn::Segment>> spareSegments;
     // The list `segments` replaced, kept until the next replacement (see VornAudioSource).
     std::shared_ptr<const std::vector<vorn::Segment>> retiredSegments;
 
@@ -45,6 +49,13 @@ public:
     vorn::Controls getControls() const;
 
     std::shared_ptr<const std::vector<vorn::Segment>> copySegments();
+
+    // Message thread: puts a new list in place of the current one.
+    void replaceSegments(std::shared_ptr<const std::vector<vorn::Segment>> fresh);
+
+    // Audio thread: the newest list it can have without waiting; null until the clip has been
+    // analysed. False only when both locks are busy at once.
+    bool tryCopySegments(std::shared_ptr<const std::vector<vorn::Segment>>& out) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornAudioModification)
 };

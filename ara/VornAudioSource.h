@@ -20,8 +20,15 @@ public:
     std::atomic<bool> needsReading{true};
 
     // A read of this source is queued or running. Shared with the analysis job, which clears it
-    // even if the source is gone by then.
-    std::shared_ptr<std::atomic<bool>> reading = std::make_shared<std::atomic<bool>>(false);
+    // even if the source is gone by then. It is also how a job knows its source: a new source
+    // made at a destroyed one's address has a flag of its own.
+    const std::shared_ptr<std::atomic<bool>> reading = std::make_shared<std::atomic<bool>>(false);
+
+    // Reads that failed in a row; cleared by a successful read and by new audio from the host.
+    std::atomic<int> failedReads{0};
+    // Message thread only: the failure count last seen and when, to space out the retries.
+    int seenFailedReads = 0;
+    juce::uint32 failureSeenMs = 0;
 
     // Guards the three pointers below; held only to copy or swap a pointer.
     juce::SpinLock dataLock;

@@ -25,7 +25,13 @@ VornDocumentController::VornDocumentController(
 VornDocumentController::~VornDocumentController()
 {
     stopTimer();
-    analysisPool.removeAllJobs(true, 5000);
+    // A job stops before its next block once asked, but until it has it may still use this
+    // controller: wait for it however long the host's read takes.
+    if (!analysisPool.removeAllJobs(true, 5000))
+    {
+        vornlog::write("waiting for the analysis to stop");
+        analysisPool.removeAllJobs(true, -1);
+    }
 }
 
 void VornDocumentController::setClock(std::function<juce::uint32()> newClock)
@@ -79,7 +85,7 @@ void VornDocumentController::didEnableAudioSourceSamplesAccess(juce::ARAAudioSou
     vornlog::write(juce::String("host ") + (enable ? "enabled" : "disabled") +
                    " sample access for '" + describe(source) + "'");
     if (enable)
-        static_cast<VornAudioSource*>(source)->needsReading = true;
+        markForReading(*static_cast<VornAudioSource*>(source));
 }
 
 void VornDocumentController::doUpdateAudioSourceContent(juce::ARAAudioSource* source,
@@ -88,7 +94,14 @@ void VornDocumentController::doUpdateAudioSourceContent(juce::ARAAudioSource* so
     if (!scopes.affectSamples())
         return;
     vornlog::write("audio changed in '" + describe(source) + "'");
-    static_cast<VornAudioSource*>(source)->needsReading = true;
+    markForReading(*static_cast<VornAudioSource*>(source));
+}
+
+void VornDocumentController::markForReading(VornAudioSource& source)
+{
+    // What the host did may well have cured earlier failures: no waiting for this read.
+    source.failedReads = 0;
+    source.needsReading = true;
 }
 
 void VornDocumentController::willDestroyAudioSource(juce::ARAAudioSource* source)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ara/AudioCache.h"
 #include "ara/ProcessingLockInterface.h"
 #include "platform/ara/AraGlue.h"
 
@@ -79,6 +80,24 @@ public:
     };
     void setPacing(Pacing newPacing) { pacing = newPacing; }
 
+    // After a failed read the next waits 1 s, then twice as long after every further failure,
+    // up to a minute.
+    static juce::uint32 retryDelayMs(int failedReads);
+
+    // Where clips kept in memory get their room; replaceable so that a test can run out of it.
+    void setSampleAllocator(SampleAllocator newAllocator) { allocator = std::move(newAllocator); }
+
+    // Points where a test steps in to make a race happen at its worst moment. Set them before
+    // the reads they concern start.
+    struct Probes
+    {
+        // Message thread: a tick has read a source's envelope version but not yet its envelope.
+        std::function<void()> whileTakingAnalysis;
+        // Analysis thread: a job has read its whole source and is about to publish.
+        std::function<void()> beforePublishing;
+    };
+    Probes probes;
+
     // What the renderers last reported, written on the audio thread, read for display.
     std::atomic<const void*> reportedRegion{nullptr};
     std::atomic<long long> playheadSamples{0};
@@ -91,11 +110,14 @@ public:
     static constexpr int readBlockSamples = 32768;
 
 private:
+    static void markForReading(VornAudioSource& source);
+    bool mayStartAnalysis(VornAudioSource& source, juce::uint32 now);
     void startAnalysis(VornAudioSource& source);
-    static void updateSegments(VornAudioSource& source);
+    void updateSegments(VornAudioSource& source);
 
     Pacing pacing;
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+    SampleAllocator allocator = allocateSamples;
 
     std::atomic<bool> editing{false};
     std::atomic<juce::uint32> lastEditEndMs;

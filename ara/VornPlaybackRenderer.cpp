@@ -37,6 +37,7 @@ bool hasPlayableChannelCount(const juce::ARAAudioSource& source)
 
 // A read that only moves a buffering reader's read-ahead to where playback will start.
 constexpr int warmUpSamples = 64;
+constexpr int missingReadersPollMs = 20;
 constexpr int realtimeTimeoutMs = 0;
 // Offline there is no timeout: every sample comes straight from the host, however long it takes.
 constexpr int offlineTimeoutMs = -1;
@@ -63,12 +64,15 @@ VornPlaybackRenderer::VornPlaybackRenderer(ARA::PlugIn::DocumentController* araC
 {
     // A juce::ReadWriteLock shrinks its table of reading threads the first time a reader lets go;
     // let that happen here rather than in the first audio block.
-    const juce::ScopedReadLock settle(readersLock);
+    {
+        const juce::ScopedReadLock settle(readersLock);
+    }
+    startTimer(missingReadersPollMs);
 }
 
 VornPlaybackRenderer::~VornPlaybackRenderer()
 {
-    cancelPendingUpdate();
+    stopTimer();
     readBuffer.setSize(0, 0);
     dropAllReaders();
 }
@@ -120,7 +124,6 @@ void VornPlaybackRenderer::doUpdateAudioSourceContent(juce::ARAAudioSource* sour
     // over, so that it does not take this same change for its own.
     dropReader(source);
     readersMissing = true;
-    triggerAsyncUpdate();
 }
 
 void VornPlaybackRenderer::willDestroyAudioSource(juce::ARAAudioSource* source)
@@ -128,7 +131,7 @@ void VornPlaybackRenderer::willDestroyAudioSource(juce::ARAAudioSource* source)
     dropReader(source);
 }
 
-void VornPlaybackRenderer::handleAsyncUpdate()
+void VornPlaybackRenderer::timerCallback()
 {
     if (readersMissing.exchange(false))
         createMissingReaders();
@@ -230,7 +233,6 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
     if (found == readers.end())
     {
         readersMissing = true;
-        triggerAsyncUpdate();
         return false;
     }
     // There is no resampling and no room for more channels.
@@ -306,14 +308,9 @@ void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, int nu
     if (!modification.trimOn || bypassed)
         return;
 
-    // Busy lock or no segments yet (the clip is not analysed): this piece plays as it is.
+    // No segments yet (the clip is not analysed): this piece plays as it is.
     std::shared_ptr<const std::vector<vorn::Segment>> segments;
-    {
-        const juce::SpinLock::ScopedTryLockType lock(modification.segmentsLock);
-        if (lock.isLocked())
-            segments = modification.segments;
-    }
-    if (segments == nullptr)
+    if (!modification.tryCopySegments(segments) || segments == nullptr)
         return;
 
     const double fadeMs = modification.fadeMs;

@@ -18,7 +18,7 @@ class VornAudioSource;
 // controller and owned by the host's binding of the instance. Message thread, except
 // processBlock on the audio thread, which never waits for a lock, allocates or frees.
 class VornPlaybackRenderer : public juce::ARAPlaybackRenderer,
-                             public juce::AsyncUpdater,
+                             private juce::Timer,
                              private juce::ARAAudioSource::Listener
 {
 public:
@@ -38,9 +38,6 @@ public:
                        juce::AudioProcessor::ProcessingPrecision precision,
                        juce::ARARenderer::AlwaysNonRealtime alwaysNonRealtime) override;
     void releaseResources() override;
-
-    // Creates the readers that a block found missing.
-    void handleAsyncUpdate() override;
 
     // One reader for every clip's source that has none yet.
     void createMissingReaders();
@@ -81,6 +78,8 @@ private:
     std::map<juce::ARAAudioSource*, PossiblyBufferedReader> readers;
     // Scratch into which each clip is read: maxSourceChannels x maximumSamplesPerBlock.
     juce::AudioBuffer<float> readBuffer;
+    // Set where a reader is found missing, the audio thread included: a flag costs it neither a
+    // lock nor an allocation. The timer creates the readers.
     std::atomic<bool> readersMissing{false};
 
 public:
@@ -103,6 +102,9 @@ private:
     void gatePiece(VornAudioModification& modification, int numSourceChannels, long long position,
                    int count) noexcept;
     void warmUpReaders(long long position) noexcept;
+
+    // Creates the readers that were found missing.
+    void timerCallback() override;
 
     // A reader dies with its source's samples: new samples get a new reader, a destroyed
     // source none. Message thread.

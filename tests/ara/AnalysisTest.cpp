@@ -6,6 +6,59 @@ namespace
 using Analysis = vorntest::DocumentFixture;
 using vornara::VornDocumentController;
 
+// Holds a thread at a probe until the test lets it go.
+class Gate
+{
+public:
+    void arriveAndWait()
+    {
+        arrived = true;
+        while (!released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool waitForArrival() const
+    {
+        for (int ms = 0; ms < 20000 && !arrived; ++ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return arrived;
+    }
+    void release() { released = true; }
+
+private:
+    std::atomic<bool> arrived{false}, released{false};
+};
+
+// The host's audio, delivered slowly: the second read waits until the test lets it go.
+class BlockingProvider : public arahost::AudioProvider
+{
+public:
+    explicit BlockingProvider(std::shared_ptr<arahost::AudioProvider> wrapped)
+        : inner(std::move(wrapped))
+    {
+    }
+    int getNumChannels() const override { return inner->getNumChannels(); }
+    double getSampleRate() const override { return inner->getSampleRate(); }
+    juce::int64 getNumSamples() const override { return inner->getNumSamples(); }
+    bool read(float* const* channels, juce::int64 position, int count) override
+    {
+        if (++reads == 2)
+            gate.arriveAndWait();
+        return inner->read(channels, position, count);
+    }
+
+    bool waitUntilBlocked() const { return gate.waitForArrival(); }
+    void releaseAfterMs(int ms)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        gate.release();
+    }
+
+private:
+    std::shared_ptr<arahost::AudioProvider> inner;
+    std::atomic<int> reads{0};
+    Gate gate;
+};
+
 TEST_F(Analysis, EnvelopeStepsAlignToTheClipStart)
 {
     // 48 kHz: 48 samples per step. A length that is a multiple of the step gets no extra step;
@@ -83,24 +136,184 @@ TEST_F(Analysis, AFailedReadIsLoggedAndTheClipReadAgainFromTheStart)
 
     audio->failFrom(-1);
     const int readsBefore = audio->getReadCount();
+    schedulingTick(); // notices the failure; the retry waits a while
     analyse(source);
     ASSERT_NE(plugIn(source)->copyEnvelope(), nullptr);
     EXPECT_EQ(audio->getReadCount() - readsBefore, (200000 + 32767) / 32768);
 }
 
-TEST_F(Analysis, ASourceDestroyedWhileReadPublishesNothingAndCrashesNothing)
+// The job has read everything when its source goes and a new source is made at the same
+// address; the old recording must not land in the new clip.
+TEST_F(Analysis, AReadWhoseSourceIsGoneNeverLandsInANewSourceAtItsAddress)
+{
+    Gate publishing;
+    controller()->probes.beforePublishing = [&] { publishing.arriveAndWait(); };
+    const auto old = addSource(memoryAudio({std::vector<float>(1000, 0.5f)}));
+    auto* oldAddress = plugIn(old);
+    const auto reading = oldAddress->reading;
+    schedulingTick(VornDocumentController::quietPeriodMs);
+    ASSERT_TRUE(publishing.waitForArrival());
+
+    document->destroySource(old);
+    // Sources that came elsewhere stay, so that the allocator runs out of other places.
+    VornAudioSource* reused = nullptr;
+    for (int attempt = 0; attempt < 200 && reused == nullptr; ++attempt)
+    {
+        auto* fresh = plugIn(addSource(memoryAudio({std::vector<float>(1000, 0.0f)})));
+        if (fresh == oldAddress)
+            reused = fresh;
+    }
+    publishing.release();
+    ASSERT_TRUE(waitFor([&] { return !*reading; }));
+
+    if (reused == nullptr)
+        GTEST_SKIP() << "no new source came at the old address (a sanitizer's quarantine)";
+    EXPECT_EQ(reused->copyCache(), nullptr);
+    EXPECT_EQ(reused->copyEnvelope(), nullptr);
+    EXPECT_EQ(reused->envelopeVersion, 0);
+    EXPECT_TRUE(reused->needsReading);
+}
+
+// The tick has read the version when a re-read of new audio publishes: the segments must
+// still come to follow the new audio.
+TEST_F(Analysis, SegmentsFollowAReReadThatPublishesInTheMiddleOfATick)
+{
+    std::vector<float> before(1000, 0.0f), after(1000, 0.0f);
+    std::fill(before.begin() + 300, before.begin() + 400, 0.5f);
+    std::fill(after.begin() + 600, after.begin() + 700, 0.5f);
+    auto audio = memoryAudio({before});
+    const auto source = addSource(audio);
+    const auto modification = document->createModification(source);
+    analyse(source);
+    ASSERT_EQ(*plugIn(modification)->copySegments(), (std::vector<vorn::Segment>{{290, 550}}));
+
+    juce::AudioBuffer<float> changed(1, 1000);
+    std::copy(after.begin(), after.end(), changed.getWritePointer(0));
+    audio->replaceContent(std::move(changed));
+    document->notifyContentChanged(source, ARA::ContentUpdateScopes::samplesAreAffected());
+    // The tick that starts the re-read takes the analysis right after: let the read finish
+    // there.
+    auto* s = plugIn(source);
+    controller()->probes.whileTakingAnalysis = [&]
+    {
+        if (*s->reading)
+        {
+            ASSERT_TRUE(waitFor([&] { return !*s->reading; }));
+        }
+    };
+    schedulingTick(VornDocumentController::quietPeriodMs);
+    ASSERT_EQ(s->envelopeVersion, 2);
+    controller()->timerCallback();
+    EXPECT_EQ(*plugIn(modification)->copySegments(), (std::vector<vorn::Segment>{{590, 850}}));
+}
+
+TEST_F(Analysis, AClipTheMemoryCannotHoldIsReadThroughTheHostInstead)
+{
+    int asked = 0;
+    controller()->setSampleAllocator(
+        [&](size_t numSamples) -> std::unique_ptr<float[]>
+        {
+            ++asked;
+            EXPECT_EQ(numSamples, 4000u);
+            return nullptr;
+        });
+    const auto source = addSource(memoryAudio({std::vector<float>(4000, 0.25f)}));
+    analyse(source);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(plugIn(source)->copyCache(), nullptr);
+    const auto envelope = plugIn(source)->copyEnvelope();
+    ASSERT_NE(envelope, nullptr);
+    EXPECT_EQ(envelope->levels, std::vector<float>(4000, 0.25f));
+    EXPECT_TRUE(logLines().contains(
+        "no memory to keep 4000 samples x 1 ch; reading through the host instead"));
+    EXPECT_TRUE(logLines().contains(
+        "finished reading: 4000 steps, loudest peak 0.250, too big to keep in memory"));
+}
+
+// A clip that cannot be read is tried again after 1 s, then 2 s, 4 s... up to a minute, and
+// its failure is logged once.
+TEST_F(Analysis, FailingReadsBackOffAndAreLoggedOnce)
 {
     auto audio = std::make_shared<arahost::TestAudioProvider>(
-        std::make_shared<vorntest::GeneratedProvider>(2, 48000.0, 48000 * 10, 0.5f));
-    audio->setDelayMs(20);
+        std::make_shared<vorntest::GeneratedProvider>(1, 1000.0, 5000, 0.5f));
+    audio->failFrom(0);
     const auto source = addSource(audio);
-    const auto reading = plugIn(source)->reading;
+    auto* s = plugIn(source);
+    const auto readOnce = [&]
+    {
+        ASSERT_TRUE(waitFor([&] { return !*s->reading; }));
+        ASSERT_TRUE(s->needsReading);
+    };
     schedulingTick(VornDocumentController::quietPeriodMs);
-    ASSERT_TRUE(*reading);
-    ASSERT_TRUE(waitFor([&] { return audio->getReadCount() > 0; }));
-    document->destroySource(source);
-    ASSERT_TRUE(waitFor([&] { return !*reading; }));
-    controller()->timerCallback();
+    readOnce();
+    for (const juce::uint32 delay : {1000u, 2000u, 4000u})
+    {
+        schedulingTick(); // notices the failure
+        schedulingTick(delay - 1);
+        EXPECT_TRUE(s->needsReading && !*s->reading) << "retried before " << delay << " ms";
+        schedulingTick(1);
+        EXPECT_FALSE(s->needsReading) << "not retried after " << delay << " ms";
+        readOnce();
+    }
+    EXPECT_EQ(s->failedReads, 4);
+    EXPECT_EQ(logLines().joinIntoString("\n").fromFirstOccurrenceOf("access on'\n", false, false),
+              "reading 'Take', " + juce::String(1000.0) +
+                  " Hz, 1 ch, 5000 samples, access on\n"
+                  "reading the audio failed at sample 0; will retry");
+
+    // New audio from the host is read at once, and a success ends the backing off.
+    audio->failFrom(-1);
+    document->notifyContentChanged(source, ARA::ContentUpdateScopes::samplesAreAffected());
+    schedulingTick(VornDocumentController::quietPeriodMs);
+    ASSERT_TRUE(waitFor([&] { return s->copyEnvelope() != nullptr; }));
+    EXPECT_EQ(s->failedReads, 0);
+
+    struct Row
+    {
+        int failures;
+        juce::uint32 delayMs;
+    };
+    for (const auto row :
+         {Row{0, 0}, Row{1, 1000}, Row{2, 2000}, Row{6, 32000}, Row{7, 60000}, Row{1000, 60000}})
+        EXPECT_EQ(VornDocumentController::retryDelayMs(row.failures), row.delayMs) << row.failures;
+}
+
+// The document goes while the job waits for a read that the host is slow to deliver: the
+// controller waits for the job, which stops without publishing.
+TEST_F(Analysis, DestroyingTheDocumentDuringASlowReadWaitsForTheJob)
+{
+    auto slow = std::make_shared<BlockingProvider>(
+        std::make_shared<vorntest::GeneratedProvider>(2, 48000.0, 48000 * 10, 0.5f));
+    addSource(slow);
+    schedulingTick(VornDocumentController::quietPeriodMs);
+    ASSERT_TRUE(slow->waitUntilBlocked());
+
+    std::thread host([&] { slow->releaseAfterMs(300); });
+    document.reset();
+    host.join();
+    EXPECT_FALSE(logLines().joinIntoString("\n").contains("finished reading"));
+}
+
+// A job that takes longer to stop than any wait the controller could set itself: the
+// controller outwaits it, and nothing is published.
+TEST_F(Analysis, TheControllerOutwaitsAJobThatIsSlowToStop)
+{
+    Gate publishing;
+    controller()->probes.beforePublishing = [&] { publishing.arriveAndWait(); };
+    addSource(memoryAudio({std::vector<float>(1000, 0.5f)}));
+    schedulingTick(VornDocumentController::quietPeriodMs);
+    ASSERT_TRUE(publishing.waitForArrival());
+
+    std::thread host(
+        [&]
+        {
+            // The job goes on once the controller says it waits for it (12 s at the latest).
+            waitFor([] { return logLines().contains("waiting for the analysis to stop"); }, 12000);
+            publishing.release();
+        });
+    document.reset();
+    host.join();
+    EXPECT_TRUE(logLines().contains("waiting for the analysis to stop"));
 }
 
 TEST_F(Analysis, DestroyingTheControllerStopsALongReadWellWithinFiveSeconds)

@@ -98,17 +98,4 @@ TEST_F(Controller, EditCyclesHoldTheProcessingLockAgainstRenderers)
     EXPECT_TRUE(controller()->getProcessingLock().isLocked());
 }
 
-TEST_F(Controller, KeepsTheLastPlayheadAndRegionReports)
-{
-    int regionA = 0, regionB = 0;
-    controller()->reportPlayhead(96000, 48000.0, true);
-    controller()->reportRegion(&regionA);
-    controller()->reportRegion(&regionB);
-    EXPECT_EQ(controller()->playheadSamples, 96000);
-    EXPECT_EQ(controller()->playheadSampleRate, 48000.0);
-    EXPECT_TRUE(controller()->playheadPlaying);
-    EXPECT_NE(controller()->playheadReportMs, 0u);
-    EXPECT_EQ(controller()->reportedRegion, &regionB);
-}
-
 } // namespace

@@ -13,8 +13,10 @@ using vorntest::Clip;
 using vorntest::LoopingPlayHead;
 using vorntest::pattern;
 
-// Three clips on a stereo track: two kept in memory and cut, one not analysed (read through the
-// read-ahead), so every path of a block runs.
+// Four clips on a stereo track: two kept in memory and cut, one never analysed (read through a
+// read-ahead that a slow host keeps behind, so realtime reads miss), and one added after the
+// host prepared, whose reader stays missing (the message loop does not run here): every path
+// of a block runs.
 class RealtimeSafety : public vorntest::RendererFixture
 {
 protected:
@@ -33,8 +35,13 @@ protected:
             analyse(clip.source);
             setTrim(clip, true, true);
         }
-        readThrough = addClip(audioOf({pattern(48000, 3)}), span(0.25, 0.0, 0.75));
+        // Its analysis fails past the part the region plays, so it is never kept in memory.
+        auto slowHost = audioOf({pattern(48000, 3)});
+        slowHost->setDelayMs(3);
+        slowHost->failFrom(40000);
+        readThrough = addClip(slowHost, span(0.25, 0.0, 0.6));
         start();
+        withoutReader = addClip(audioOf({pattern(48000, 4)}), span(0.1, 0.0, 0.5));
         processor->setNonRealtime(false);
         processor->setPlayHead(&playHead);
     }
@@ -46,7 +53,7 @@ protected:
     }
 
     std::vector<Clip> inMemory;
-    Clip readThrough;
+    Clip readThrough, withoutReader;
     LoopingPlayHead playHead{72000};
     vorntest::HeapTraffic traffic;
 };
@@ -59,7 +66,8 @@ TEST_F(RealtimeSafety, TheAudioThreadNeverAllocatesOrFreesWhileTheDocumentChange
     const auto allocatedBefore = vorntest::allocations::allocated();
     const auto freedBefore = vorntest::allocations::freed();
     {
-        AudioThread audio(*processor, playHead, 128, traffic);
+        // Now and then a block longer than the host prepared for.
+        AudioThread audio(*processor, playHead, 128, traffic, 1300);
         for (int round = 0; round < 60; ++round)
         {
             const auto& clip = inMemory[static_cast<size_t>(round) % inMemory.size()];
@@ -85,6 +93,16 @@ TEST_F(RealtimeSafety, TheAudioThreadNeverAllocatesOrFreesWhileTheDocumentChange
             }
             if (round % 8 == 4)
                 processor->setBypassed(!processor->isBypassed());
+            if (round % 12 == 7)
+            {
+                // The host assigns one more clip: blocks find its reader missing until the
+                // message loop runs.
+                document->beginEditing();
+                addClip(audioOf({pattern(4800, round)}), span(0.05, 0.0, 0.1));
+                document->endEditing();
+                ASSERT_TRUE(audio.waitForBlocks(2));
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+            }
             if (round % 9 == 0)
             {
                 // Stopped, the playhead moved: the warm-up reads.

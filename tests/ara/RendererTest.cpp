@@ -229,6 +229,55 @@ TEST_F(Renderer, PlaysUntrimmedWhenTrimmingIsOffBypassedOrNotAnalysed)
     }
 }
 
+// The user turns a knob while the track plays: the clip's segment lock is busy as a block
+// comes, and the block is trimmed all the same.
+TEST_F(Renderer, ABlockIsTrimmedWhileTheSegmentLockIsBusy)
+{
+    std::vector<float> samples(24000);
+    for (int i = 0; i < 24000; ++i)
+        samples[static_cast<size_t>(i)] =
+            (i >= 6000 && i < 12000 ? 0.5f : 0.001f) * (i % 2 == 0 ? 1.f : -1.f);
+    bind();
+    const auto clip = addClip(audioOf({samples}), span(0.0, 0.0, 0.5));
+    analyse(clip.source);
+    start();
+
+    auto* modification = plugIn(clip.modification);
+    modification->segmentsLock.enter();
+    const auto block = renderBlock(0);
+    modification->segmentsLock.exit();
+    EXPECT_TRUE(block.ok);
+    EXPECT_TRUE(isSilent(block.audio)) << "the quiet start of the clip was heard";
+}
+
+// What the renderer tells its controller during a block: the playhead, and every region it
+// plays in its order, so that the last one reported is its last region.
+TEST_F(Renderer, ReportsThePlayheadAndItsRegionsToTheController)
+{
+    bind();
+    const auto early = addClip(audioOf({pattern(4800, 1)}), span(0.0, 0.0, 0.1));
+    const auto late = addClip(audioOf({pattern(4800, 2)}), span(5.0, 0.0, 0.1));
+    start();
+
+    const auto before = juce::Time::getMillisecondCounter();
+    renderBlock(1000);
+    EXPECT_EQ(controller()->playheadSamples, 1000);
+    EXPECT_EQ(controller()->playheadSampleRate, rate);
+    EXPECT_TRUE(controller()->playheadPlaying);
+    EXPECT_LE(controller()->playheadReportMs - before,
+              juce::Time::getMillisecondCounter() - before);
+    EXPECT_EQ(controller()->reportedRegion, document->plugInRegion(late.region))
+        << "the last region is reported though it is not under the playhead";
+
+    controller()->reportedRegion = nullptr;
+    renderBlock(2000, false);
+    EXPECT_EQ(controller()->playheadSamples, 2000);
+    EXPECT_FALSE(controller()->playheadPlaying);
+    EXPECT_EQ(controller()->reportedRegion.load(), nullptr)
+        << "regions are reported only while playing";
+    juce::ignoreUnused(early);
+}
+
 // The region plays from 10 ms before its recording begins: silence, then the recording.
 TEST_F(Renderer, ARangeStartingBeforeTheRecordingPlaysSilenceUntilItBegins)
 {

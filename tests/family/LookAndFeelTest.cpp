@@ -45,31 +45,55 @@ std::vector<int> kitColourIds()
 
 } // namespace
 
+// The two columns as the maker's design gives them, 0xAARRGGBB.
 TEST(FamilyLookAndFeel, SetDarkInstallsTheColumnAndItsColourIds)
 {
+    using P = family::FamilyPalette;
+    struct Row
+    {
+        const char* name;
+        juce::Colour P::*member;
+        juce::uint32 light, dark;
+    };
+    const Row rows[] = {
+        {"background", &P::background, 0xfff8f4ec, 0xff1f1d1a},
+        {"backgroundLow", &P::backgroundLow, 0xffeee9df, 0xff151412},
+        {"surface", &P::surface, 0xfffdfbf6, 0xff2a2724},
+        {"overlay", &P::overlay, 0x00000000, 0x0fffffff},
+        {"text", &P::text, 0xff26231e, 0xffefece6},
+        {"textDim", &P::textDim, 0xff8f897e, 0xff958e83},
+        {"line", &P::line, 0xffe6e0d4, 0xff3b3833},
+        {"accent", &P::accent, 0xffef7d2d, 0xffff9447},
+        {"alert", &P::alert, 0xffd8444f, 0xffff6b7a},
+        {"onAccent", &P::onAccent, 0xffffffff, 0xff1f1005},
+        {"knob", &P::knob, 0xffffffff, 0xfff2f3f5},
+        {"well", &P::well, 0xffede8de, 0xff1b1a17},
+        {"raised", &P::raised, 0xffffffff, 0xff403c36},
+        {"leaf", &P::leaf, 0xff5f9a48, 0xff86c065},
+    };
+
     family::FamilyLookAndFeel lookAndFeel;
     EXPECT_EQ(lookAndFeel.palette.accent, juce::Colour());
-
     for (const auto dark : {true, true, false, false, true})
     {
+        SCOPED_TRACE(dark ? "dark" : "light");
         lookAndFeel.setDark(dark);
-        const auto expected = dark ? family::FamilyPalette::dark() : family::FamilyPalette::light();
         EXPECT_EQ(lookAndFeel.isDark(), dark);
-        EXPECT_EQ(lookAndFeel.palette.accent, expected.accent);
-        EXPECT_EQ(lookAndFeel.palette.shadow, expected.shadow);
+        for (const auto& row : rows)
+            EXPECT_EQ(lookAndFeel.palette.*row.member, juce::Colour(dark ? row.dark : row.light))
+                << row.name;
+        EXPECT_EQ(lookAndFeel.palette.shadow, dark ? 3.2f : 1.0f);
 
-        const juce::Colour colours[] = {expected.textDim,
-                                        juce::Colours::transparentBlack,
-                                        juce::Colours::transparentBlack,
-                                        expected.accent.withAlpha(0.25f),
-                                        expected.textDim,
-                                        expected.text,
-                                        expected.line,
-                                        expected.accent.withAlpha(0.3f),
-                                        expected.accent};
+        // textDim, transparent, transparent, accent at 0x40, textDim, text, line, accent at
+        // 0x4c, accent.
+        const juce::uint32 lightIds[] = {0xff8f897e, 0,          0,          0x40ef7d2d, 0xff8f897e,
+                                         0xff26231e, 0xffe6e0d4, 0x4cef7d2d, 0xffef7d2d};
+        const juce::uint32 darkIds[] = {0xff958e83, 0,          0,          0x40ff9447, 0xff958e83,
+                                        0xffefece6, 0xff3b3833, 0x4cff9447, 0xffff9447};
         const auto ids = kitColourIds();
         for (size_t i = 0; i < ids.size(); ++i)
-            EXPECT_EQ(lookAndFeel.findColour(ids[i]), colours[i]) << "colour ID " << ids[i];
+            EXPECT_EQ(lookAndFeel.findColour(ids[i]).getARGB(), dark ? darkIds[i] : lightIds[i])
+                << "colour ID " << std::hex << ids[i];
     }
 }
 

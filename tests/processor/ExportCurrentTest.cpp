@@ -64,6 +64,8 @@ TEST_F(ExportCurrent, SaysWhyNothingCanBeExported)
     EXPECT_EQ(filesWritten(), 0);
 }
 
+// The file is always trimmed: switching trimming off or bypassing the plug-in only changes
+// what plays.
 TEST_F(ExportCurrent, WritesTheClipGatedLikePlaybackInBothModes)
 {
     auto& instance = bind({true, false, false});
@@ -73,15 +75,25 @@ TEST_F(ExportCurrent, WritesTheClipGatedLikePlaybackInBothModes)
     instance.addToPlaybackRenderer(region);
     analyse(source);
 
-    for (const bool allSilences : {false, true})
+    struct Row
     {
+        bool allSilences, trimOn, bypassed;
+    };
+    for (const auto row : {Row{false, true, false}, Row{true, true, false},
+                           Row{false, false, false}, Row{true, true, true}})
+    {
+        const bool allSilences = row.allSilences;
+        SCOPED_TRACE(testing::Message()
+                     << "trim on " << row.trimOn << ", bypassed " << row.bypassed);
         auto c = processor->getControls();
         c.allSilences = allSilences;
+        c.trimOn = row.trimOn;
         c.preRollMs = 0.0f;
         c.tailMs = 0.0f;
         c.gapMs = 20.0f;
         c.fadeMs = 3.0f;
         processor->setControls(c);
+        processor->setBypassed(row.bypassed);
 
         const auto result = processor->exportCurrent();
         ASSERT_EQ(result.error, "");

@@ -77,8 +77,7 @@ protected:
                 return;
         }
         closeEditCycle();
-        std::cout << "host session: " << traffic.readerRequests << " reader requests from the "
-                  << "audio thread, " << exports << " exports, " << quietChecks
+        std::cout << "host session: " << exports << " exports, " << quietChecks
                   << " quiet checks\n";
     }
 
@@ -401,9 +400,9 @@ protected:
                 << "the segments do not follow the clip's controls";
         }
 
-        // Stopped, the renderer's reader requests can be served without racing the audio thread.
+        // Stopped, the missing readers can be made without racing the audio thread.
         audioThread.reset();
-        processor->getPlaybackRenderer<VornPlaybackRenderer>()->handleUpdateNowIfNeeded();
+        processor->getPlaybackRenderer<VornPlaybackRenderer>()->createMissingReaders();
         expectTrackIsGatedClips(
             vorntest::renderTrack(*processor, playHead, blockSize, trackLength, traffic));
         ASSERT_EQ(traffic.allocations.load(), 0) << "the audio thread allocated";
@@ -467,7 +466,9 @@ protected:
                 unknown[static_cast<size_t>(t)] = true;
             return;
         }
-        auto channels = cache->channels;
+        std::vector<std::vector<float>> channels;
+        for (const auto& channel : cache->channels)
+            channels.emplace_back(channel.begin(), channel.end());
         const auto segments = modification.copySegments();
         if (modification.trimOn && !processor->isBypassed() && segments != nullptr)
             for (auto& channel : channels)

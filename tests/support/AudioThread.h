@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "tests/support/AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -47,14 +48,12 @@ inline bool isUnsound(float sample)
     return kind == FP_NAN || kind == FP_INFINITE || kind == FP_SUBNORMAL;
 }
 
-// What one audio thread did with the heap. A block that finds a clip's reader missing asks the
-// message thread for it once (the framework's message post may allocate); its traffic is
-// counted apart, everything else must stay zero.
+// What one audio thread did with the heap: nothing, a block that finds a clip's reader missing
+// included.
 struct HeapTraffic
 {
     std::atomic<long long> allocations{0};
     std::atomic<long long> releases{0};
-    std::atomic<long long> readerRequests{0};
 };
 
 // Runs one block on the audio thread that calls it, counting its heap traffic.
@@ -62,27 +61,22 @@ inline void runCountedBlock(VornProcessor& processor, juce::AudioBuffer<float>& 
                             HeapTraffic& traffic)
 {
     juce::MidiBuffer midi;
-    auto* renderer = processor.getPlaybackRenderer<VornPlaybackRenderer>();
-    const bool pendingBefore = renderer != nullptr && renderer->isUpdatePending();
     const auto allocatedBefore = allocations::allocated();
     const auto freedBefore = allocations::freed();
     processor.processBlock(buffer, midi);
-    if (renderer != nullptr && !pendingBefore && renderer->isUpdatePending())
-    {
-        ++traffic.readerRequests;
-        return;
-    }
     traffic.allocations += allocations::allocated() - allocatedBefore;
     traffic.releases += allocations::freed() - freedBefore;
 }
 
-// The host's audio thread: runs the processor's callback flat out in blocks of one size,
-// counting its heap traffic and unsound samples and timing every block.
+// The host's audio thread: runs the processor's callback flat out in blocks of one size (every
+// sixteenth of another size when one is given), counting its heap traffic and unsound samples
+// and timing every block.
 class AudioThread
 {
 public:
-    AudioThread(VornProcessor& p, LoopingPlayHead& h, int size, HeapTraffic& t)
-        : processor(p), playHead(h), blockSize(size), traffic(t), thread([this] { run(); })
+    AudioThread(VornProcessor& p, LoopingPlayHead& h, int size, HeapTraffic& t, int otherSize = 0)
+        : processor(p), playHead(h), blockSize(size), otherBlockSize(otherSize), traffic(t),
+          thread([this] { run(); })
     {
     }
 
@@ -113,20 +107,21 @@ public:
 private:
     void run()
     {
-        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::AudioBuffer<float> usual(2, blockSize), other(2, std::max(1, otherBlockSize));
         allocations::countOnThisThread(true);
-        while (!stop)
+        for (long long n = 0; !stop; ++n)
         {
+            auto& buffer = otherBlockSize > 0 && n % 16 == 15 ? other : usual;
             const auto started = juce::Time::getMillisecondCounterHiRes();
             runCountedBlock(processor, buffer, traffic);
             const auto took = juce::Time::getMillisecondCounterHiRes() - started;
             if (took > longestBlockMs)
                 longestBlockMs = took;
             for (int c = 0; c < buffer.getNumChannels(); ++c)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
                     if (isUnsound(buffer.getSample(c, i)))
                         ++unsoundSamples;
-            playHead.advance(blockSize);
+            playHead.advance(buffer.getNumSamples());
             ++blocks;
         }
         allocations::countOnThisThread(false);
@@ -134,7 +129,7 @@ private:
 
     VornProcessor& processor;
     LoopingPlayHead& playHead;
-    const int blockSize;
+    const int blockSize, otherBlockSize;
     HeapTraffic& traffic;
     std::atomic<bool> stop{false};
     std::thread thread;
