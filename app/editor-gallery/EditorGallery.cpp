@@ -12,17 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace zrtarrow
-{
-
-// The tool's error reporter, for the track's use.
-void reportError(const juce::String& message)
-{
-    std::fprintf(stderr, "editor_gallery: %s\n", message.toRawUTF8());
-}
-
-} // namespace zrtarrow
-
 namespace
 {
 

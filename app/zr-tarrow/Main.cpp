@@ -8,21 +8,6 @@
 
 #include <cstdio>
 
-namespace zrtarrow
-{
-
-void reportError(const juce::String& message)
-{
-    std::fprintf(stderr, "zr-tarrow: %s\n", message.toRawUTF8());
-}
-
-void reportWarning(const juce::String& message)
-{
-    std::fprintf(stderr, "zr-tarrow: warning: %s\n", message.toRawUTF8());
-}
-
-} // namespace zrtarrow
-
 int main(int argc, char** argv)
 {
     juce::StringArray arguments;

@@ -1,6 +1,6 @@
 #include "editor/VornEditor.h"
 #include "common/VornDefaults.h"
-#include "tests/editor_host/BoundProcessorFixture.h"
+#include "tests/processor/BoundProcessorFixture.h"
 #include "tests/support/SettingsFixture.h"
 
 #include <cstdlib>

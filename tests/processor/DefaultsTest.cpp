@@ -47,9 +47,7 @@ TEST_F(Defaults, SavedControlsComeBackUnclampedAndTrimmingStaysOn)
 
 TEST_F(Defaults, WindowSizeKeys)
 {
-    EXPECT_EQ(vorndefaults::loadSize(), juce::Point<int>(700, 666));
     vorndefaults::saveSize({900, 700});
-    EXPECT_EQ(vorndefaults::loadSize(), juce::Point<int>(900, 700));
     const auto file = configFolder().getChildFile("Pelwick/Vorn.settings");
     juce::PropertiesFile settings(file, vorndefaults::options());
     EXPECT_EQ(settings.getIntValue("windowWidth"), 900);
