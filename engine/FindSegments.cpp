@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorn
 {
@@ -9,9 +10,43 @@ namespace vorn
 namespace
 {
 
+constexpr int64_t most = std::numeric_limits<int64_t>::max();
+constexpr int64_t least = std::numeric_limits<int64_t>::min();
+
+// Whatever the settings and the envelope say, positions stop at the ends of int64 rather than
+// wrap: a huge tail or step count then simply reaches past the clip.
+int64_t plus(int64_t a, int64_t b)
+{
+    if (b > 0 && a > most - b)
+        return most;
+    if (b < 0 && a < least - b)
+        return least;
+    return a + b;
+}
+
+int64_t minus(int64_t a, int64_t b)
+{
+    if (b < 0 && a > most + b)
+        return most;
+    if (b > 0 && a < least + b)
+        return least;
+    return a - b;
+}
+
+// steps >= 0, step > 0.
+int64_t times(int64_t steps, int64_t step)
+{
+    return steps > most / step ? most : steps * step;
+}
+
+// A time that is not a number is none; one too long for int64 is as long as int64 allows.
 int64_t msToSamples(float ms, double sampleRate)
 {
-    return std::llround(static_cast<double>(ms) * 0.001 * sampleRate);
+    const double samples = static_cast<double>(ms) * 0.001 * sampleRate;
+    if (std::isnan(samples))
+        return 0;
+    constexpr double limit = 9.0e18; // below 2^63, so llround stays defined
+    return std::llround(std::clamp(samples, -limit, limit));
 }
 
 } // namespace
@@ -44,12 +79,15 @@ std::vector<Segment> findSegments(const Envelope& envelope, const Settings& sett
         while (k < n && levels[k] >= threshold)
             ++k;
 
-        int64_t start = first * step - preRoll;
+        int64_t start = minus(times(first, step), preRoll);
         if (start <= 0)
             start = 0;
-        int64_t end = k * step + tail;
+        int64_t end = plus(times(k, step), tail);
         if (end >= envelope.numSamples)
             end = envelope.numSamples;
+        // Keeps nothing: a negative tail, or steps past the end of the clip.
+        if (end <= start)
+            continue;
         candidates.push_back({start, end});
     }
 
@@ -67,7 +105,7 @@ std::vector<Segment> findSegments(const Envelope& envelope, const Settings& sett
     for (size_t i = 1; i < candidates.size(); ++i)
     {
         Segment& last = result.back();
-        const int64_t distance = candidates[i].start - last.end;
+        const int64_t distance = minus(candidates[i].start, last.end);
         if (distance < minGap)
             last.end = std::max(last.end, candidates[i].end);
         else

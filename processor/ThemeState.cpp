@@ -1,5 +1,7 @@
 #include "processor/ThemeState.h"
 
+#include "family/NumberText.h"
+#include "family/SettingsFile.h"
 #include "platform/UserFolders.h"
 
 namespace
@@ -22,9 +24,9 @@ bool readSavedDark()
 {
     const auto shared = vornplatform::openSettings(sharedFile());
     if (shared->containsKey("darkMode"))
-        return shared->getBoolValue("darkMode");
+        return family::readFlag(*shared, "darkMode", false);
     const auto older = vornplatform::openSettings(olderFile());
-    return older->getBoolValue("darkMode", false);
+    return family::readFlag(*older, "darkMode", false);
 }
 
 } // namespace
@@ -45,7 +47,7 @@ juce::PropertiesFile::Options ThemeState::options(const juce::String& folderName
 bool ThemeState::isDark() const
 {
     if (tree.hasProperty(darkMode))
-        return static_cast<bool>(tree.getProperty(darkMode));
+        return family::parseFlag(tree.getProperty(darkMode).toString().toStdString());
     return savedDark;
 }
 

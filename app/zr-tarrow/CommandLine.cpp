@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 
-#include <cmath>
-#include <cstdlib>
+#include "engine/ControlRanges.h"
+#include "family/NumberText.h"
 
 namespace zrtarrow
 {
@@ -9,31 +9,21 @@ namespace zrtarrow
 namespace
 {
 
-// The ranges the editor's knobs offer.
-struct ControlRange
+// The options that set a number control, each limited to the range its knob offers.
+struct ControlFlag
 {
     const char* flag;
-    float low, high;
+    vorn::ControlRange range;
     std::optional<float> Options::*field;
 };
 
-const ControlRange ranges[] = {
-    {"--threshold", -70.0f, -10.0f, &Options::thresholdDb},
-    {"--pre-roll", 0.0f, 200.0f, &Options::preRollMs},
-    {"--tail", 0.0f, 1000.0f, &Options::tailMs},
-    {"--min-silence", 20.0f, 2000.0f, &Options::minSilenceMs},
-    {"--fade", 1.0f, 50.0f, &Options::fadeMs},
+const ControlFlag flags[] = {
+    {"--threshold", vorn::thresholdDbRange, &Options::thresholdDb},
+    {"--pre-roll", vorn::preRollMsRange, &Options::preRollMs},
+    {"--tail", vorn::tailMsRange, &Options::tailMs},
+    {"--min-silence", vorn::gapMsRange, &Options::minSilenceMs},
+    {"--fade", vorn::fadeMsRange, &Options::fadeMs},
 };
-
-std::optional<float> parseNumber(const juce::String& text)
-{
-    const auto s = text.toStdString();
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v))
-        return std::nullopt;
-    return static_cast<float>(v);
-}
 
 } // namespace
 
@@ -135,21 +125,21 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
         }
         else if (arg.startsWith("-"))
         {
-            const ControlRange* range = nullptr;
-            for (const auto& r : ranges)
+            const ControlFlag* control = nullptr;
+            for (const auto& r : flags)
                 if (arg == r.flag)
-                    range = &r;
-            if (range == nullptr)
+                    control = &r;
+            if (control == nullptr)
                 return {o, "unknown option '" + arg + "'"};
             const auto v = value();
-            const auto parsedNumber = v ? parseNumber(*v) : std::nullopt;
-            if (!parsedNumber)
+            const auto number = v ? family::parseNumber(v->toStdString()) : std::nullopt;
+            if (!number)
                 return {o, arg + " needs a number"};
-            const auto number = *parsedNumber;
-            if (number < range->low || number > range->high)
-                return {o, arg + " " + *v + " is outside " + juce::String(range->low) + " to " +
-                               juce::String(range->high)};
-            o.*(range->field) = number;
+            const auto [low, high] = control->range;
+            if (*number < low || *number > high)
+                return {o, arg + " " + *v + " is outside " + juce::String(low) + " to " +
+                               juce::String(high)};
+            o.*(control->field) = static_cast<float>(*number);
         }
         else
         {
