@@ -5,6 +5,7 @@
 //   each).
 #include "ara/VornAudioModification.h"
 #include "ara/VornDocumentController.h"
+#include "engine/ControlRanges.h"
 
 namespace vornara
 {
@@ -123,7 +124,7 @@ bool VornDocumentController::doRestoreObjectsFromStream(juce::ARAInputStream& in
         if (auto* modification =
                 filter->getAudioModificationToRestoreStateWithID<VornAudioModification>(
                     id.toRawUTF8()))
-            modification->setControls(c);
+            modification->setControls(vorn::limitToRanges(c)); // any bytes may arrive
     }
     return reader.whole() && !input.failed();
 }

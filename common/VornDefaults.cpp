@@ -1,9 +1,23 @@
 #include "common/VornDefaults.h"
 
+#include "engine/ControlRanges.h"
 #include "family/SettingsFile.h"
 
 namespace vorndefaults
 {
+
+namespace
+{
+
+// The file is anyone's to edit: a value is limited to what the control offers.
+float readControl(const juce::PropertySet& file, juce::StringRef key, vorn::ControlRange range,
+                  float usual)
+{
+    const auto stored = family::readNumber(file, key);
+    return stored ? vorn::limitToRange(*stored, range, usual) : usual;
+}
+
+} // namespace
 
 juce::PropertiesFile::Options options()
 {
@@ -13,15 +27,16 @@ juce::PropertiesFile::Options options()
 vorn::Controls load()
 {
     const auto file = family::openSettings(options());
+    const vorn::Controls usual;
     vorn::Controls c;
     c.trimOn = true;
-    c.thresholdDb = static_cast<float>(file->getDoubleValue("threshold", -45.0));
-    c.preRollMs = static_cast<float>(file->getDoubleValue("preRoll", 10.0));
-    c.tailMs = static_cast<float>(file->getDoubleValue("tail", 150.0));
-    c.gapMs = static_cast<float>(file->getDoubleValue("gap", 200.0));
-    c.fadeMs = static_cast<float>(file->getDoubleValue("fade", 5.0));
-    c.allSilences = file->getBoolValue("all", false);
-    c.slices = file->getBoolValue("slices", false);
+    c.thresholdDb = readControl(*file, "threshold", vorn::thresholdDbRange, usual.thresholdDb);
+    c.preRollMs = readControl(*file, "preRoll", vorn::preRollMsRange, usual.preRollMs);
+    c.tailMs = readControl(*file, "tail", vorn::tailMsRange, usual.tailMs);
+    c.gapMs = readControl(*file, "gap", vorn::gapMsRange, usual.gapMs);
+    c.fadeMs = readControl(*file, "fade", vorn::fadeMsRange, usual.fadeMs);
+    c.allSilences = family::readFlag(*file, "all", usual.allSilences);
+    c.slices = family::readFlag(*file, "slices", usual.slices);
     return c;
 }
 

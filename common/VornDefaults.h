@@ -14,8 +14,8 @@ namespace vorndefaults
 // The file of the saved controls and size, Pelwick/Vorn.settings.
 juce::PropertiesFile::Options options();
 
-// The saved controls; missing keys read as the usual defaults, nothing is clamped, and
-// trimming always starts on.
+// The saved controls, and trimming always on. A missing key, or a value that is not a finite
+// number, reads as the usual default; a number beyond its control's range as the nearer end.
 vorn::Controls load();
 
 // Saves every control except trimOn, which defaults never switch off.

@@ -5,7 +5,8 @@ namespace vorn
 
 // The eight trim values of one clip, as they travel between the editor, the processor, the
 // saved defaults and the clip's own storage. The field order is the document archive's
-// record layout: never reorder. Nothing here is validated or clamped.
+// record layout: never reorder. Nothing here is validated; values from outside are limited to
+// their ranges first (ControlRanges.h).
 struct Controls
 {
     float thresholdDb = -45.0f; // dBFS; a step at or above it is sound

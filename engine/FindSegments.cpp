@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorn
 {
@@ -9,9 +10,43 @@ namespace vorn
 namespace
 {
 
+constexpr long long most = std::numeric_limits<long long>::max();
+constexpr long long least = std::numeric_limits<long long>::min();
+
+// Whatever the settings and the envelope say, positions stop at the ends of int64 rather than
+// wrap: a huge tail or step count then simply reaches past the clip.
+long long plus(long long a, long long b)
+{
+    if (b > 0 && a > most - b)
+        return most;
+    if (b < 0 && a < least - b)
+        return least;
+    return a + b;
+}
+
+long long minus(long long a, long long b)
+{
+    if (b < 0 && a > most + b)
+        return most;
+    if (b > 0 && a < least + b)
+        return least;
+    return a - b;
+}
+
+// steps >= 0, step > 0.
+long long times(long long steps, long long step)
+{
+    return steps > most / step ? most : steps * step;
+}
+
+// A time that is not a number is none; one too long for int64 is as long as int64 allows.
 long long msToSamples(float ms, double sampleRate)
 {
-    return std::llround(static_cast<double>(ms) * 0.001 * sampleRate);
+    const double samples = static_cast<double>(ms) * 0.001 * sampleRate;
+    if (std::isnan(samples))
+        return 0;
+    constexpr double limit = 9.0e18; // below 2^63, so llround stays defined
+    return std::llround(std::clamp(samples, -limit, limit));
 }
 
 } // namespace
@@ -44,12 +79,15 @@ std::vector<Segment> findSegments(const Envelope& envelope, const Settings& sett
         while (k < n && levels[k] >= threshold)
             ++k;
 
-        long long start = first * step - preRoll;
+        long long start = minus(times(first, step), preRoll);
         if (start <= 0)
             start = 0;
-        long long end = k * step + tail;
+        long long end = plus(times(k, step), tail);
         if (end >= envelope.numSamples)
             end = envelope.numSamples;
+        // Keeps nothing: a negative tail, or steps past the end of the clip.
+        if (end <= start)
+            continue;
         candidates.push_back({start, end});
     }
 
@@ -67,7 +105,7 @@ std::vector<Segment> findSegments(const Envelope& envelope, const Settings& sett
     for (size_t i = 1; i < candidates.size(); ++i)
     {
         Segment& last = result.back();
-        const long long distance = candidates[i].start - last.end;
+        const long long distance = minus(candidates[i].start, last.end);
         if (distance < minGap)
             last.end = std::max(last.end, candidates[i].end);
         else

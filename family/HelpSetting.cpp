@@ -42,7 +42,7 @@ bool helpOn(juce::uint32 nowMs)
     auto& c = cache();
     if (c.lastReadMs == 0 || nowMs - c.lastReadMs > 500)
     {
-        c.on = openHelpFile()->getBoolValue(helpKey, true);
+        c.on = readFlag(*openHelpFile(), helpKey, true);
         c.lastReadMs = nowMs;
     }
     return c.on;

@@ -1,5 +1,7 @@
 #include "family/SettingsFile.h"
 
+#include "family/NumberText.h"
+
 #include <algorithm>
 
 namespace family
@@ -90,6 +92,20 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile(const juce::File& file,
 {
     return std::make_unique<juce::PropertiesFile>(isSafeToRead(file) ? file : juce::File(),
                                                   options);
+}
+
+std::optional<double> readNumber(const juce::PropertySet& settings, juce::StringRef key)
+{
+    if (!settings.containsKey(key))
+        return std::nullopt;
+    return parseNumber(settings.getValue(key).toStdString());
+}
+
+bool readFlag(const juce::PropertySet& settings, juce::StringRef key, bool whenMissing)
+{
+    if (!settings.containsKey(key))
+        return whenMissing;
+    return parseFlag(settings.getValue(key).toStdString());
 }
 
 } // namespace family

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <optional>
 
 namespace family
 {
@@ -28,5 +29,12 @@ std::unique_ptr<juce::PropertiesFile> openSettings(const juce::PropertiesFile::O
 // Message thread.
 std::unique_ptr<juce::PropertiesFile>
 openSettingsFile(const juce::File& file, const juce::PropertiesFile::Options& options);
+
+// The number stored under key, read with parseNumber (NumberText.h), never with the framework's
+// number reader: empty when the key is missing or its text is not a finite number.
+std::optional<double> readNumber(const juce::PropertySet& settings, juce::StringRef key);
+
+// The yes-or-no setting stored under key, read with parseFlag; whenMissing without the key.
+bool readFlag(const juce::PropertySet& settings, juce::StringRef key, bool whenMissing);
 
 } // namespace family

@@ -1,5 +1,6 @@
 #include "processor/ThemeState.h"
 
+#include "family/NumberText.h"
 #include "family/SettingsFile.h"
 
 namespace
@@ -17,9 +18,9 @@ bool readSavedDark()
 {
     const auto shared = family::openSettings(family::sharedSettingsOptions());
     if (shared->containsKey("darkMode"))
-        return shared->getBoolValue("darkMode");
+        return family::readFlag(*shared, "darkMode", false);
     const auto older = family::openSettings(olderFile());
-    return older->getBoolValue("darkMode", false);
+    return family::readFlag(*older, "darkMode", false);
 }
 
 } // namespace
@@ -29,7 +30,7 @@ ThemeState::ThemeState(juce::ValueTree& stateTree) : tree(stateTree), savedDark(
 bool ThemeState::isDark() const
 {
     if (tree.hasProperty(darkMode))
-        return static_cast<bool>(tree.getProperty(darkMode));
+        return family::parseFlag(tree.getProperty(darkMode).toString().toStdString());
     return savedDark;
 }
 

@@ -1,7 +1,8 @@
 #include "CommandLine.h"
 
-#include <cmath>
-#include <cstdlib>
+#include "engine/ControlRanges.h"
+#include "family/NumberText.h"
+
 #include <functional>
 #include <vector>
 
@@ -10,16 +11,6 @@ namespace zrtarrow
 
 namespace
 {
-
-std::optional<float> parseNumber(const juce::String& text)
-{
-    const auto s = text.toStdString();
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v))
-        return std::nullopt;
-    return static_cast<float>(v);
-}
 
 // What a flag does to the options, given its value (empty when it takes none or none was
 // given); a non-empty result refuses the arguments with that message.
@@ -54,19 +45,20 @@ Apply setsPath(juce::File Options::*field, const juce::String& missing)
 }
 
 // A control, refused outside the range the editor's knob offers.
-Flag control(const char* name, float low, float high, std::optional<float> Options::*field)
+Flag control(const char* name, vorn::ControlRange range, std::optional<float> Options::*field)
 {
     return {name, std::nullopt, true,
             [=](Options& o, const juce::String& value)
             {
                 const juce::String flag(name);
-                const auto number = parseNumber(value);
+                const auto number = family::parseNumber(value.toStdString());
                 if (!number)
                     return flag + " needs a number";
-                if (*number < low || *number > high)
-                    return flag + " " + value + " is outside " + juce::String(low) + " to " +
-                           juce::String(high);
-                o.*field = *number;
+                // Checked as read, before narrowing: -10.0000001 is outside, not -10.
+                if (*number < range.low || *number > range.high)
+                    return flag + " " + value + " is outside " + juce::String(range.low) + " to " +
+                           juce::String(range.high);
+                o.*field = static_cast<float>(*number);
                 return juce::String();
             }};
 }
@@ -104,11 +96,11 @@ const std::vector<Flag>& flags()
              o.allSilences = value == "all";
              return juce::String();
          }},
-        control("--threshold", -70.0f, -10.0f, &Options::thresholdDb),
-        control("--pre-roll", 0.0f, 200.0f, &Options::preRollMs),
-        control("--tail", 0.0f, 1000.0f, &Options::tailMs),
-        control("--min-silence", 20.0f, 2000.0f, &Options::minSilenceMs),
-        control("--fade", 1.0f, 50.0f, &Options::fadeMs),
+        control("--threshold", vorn::thresholdDbRange, &Options::thresholdDb),
+        control("--pre-roll", vorn::preRollMsRange, &Options::preRollMs),
+        control("--tail", vorn::tailMsRange, &Options::tailMs),
+        control("--min-silence", vorn::gapMsRange, &Options::minSilenceMs),
+        control("--fade", vorn::fadeMsRange, &Options::fadeMs),
     };
     return table;
 }

@@ -1,4 +1,5 @@
 #include "tests/support/DocumentFixture.h"
+#include "tests/support/StoredControlCases.h"
 
 namespace
 {
@@ -118,6 +119,24 @@ TEST_F(Archive, RecordsOfAnotherVersionOrAnUnmappedIdAreSkipped)
         std::vector<std::pair<juce::String, arahost::Modification>>{{"a", a}};
     EXPECT_TRUE(document->restore(archive.getMemoryBlock(), onlyA));
     EXPECT_EQ(plugIn(b)->thresholdDb, -45.0f);
+}
+
+// A project is anyone's bytes: a saved value beyond its knob's range comes back as the nearer end,
+// one that is not finite as the usual default.
+TEST_F(Archive, StoredControlsAreLimitedToTheirRanges)
+{
+    const auto source = addSource(memoryAudio({{0.5f}}));
+    const auto a = addClip(*document, source, "a");
+    for (const auto& c : vorntest::storedControlCases())
+    {
+        vorn::Controls stored;
+        stored.*(c.field) = static_cast<float>(c.stored);
+        juce::MemoryOutputStream archive;
+        archive.writeInt64(1);
+        appendRecord(archive, "a", 1, stored);
+        EXPECT_TRUE(document->restore(archive.getMemoryBlock())) << c.name;
+        EXPECT_EQ(plugIn(a)->getControls().*(c.field), c.expected) << c.name;
+    }
 }
 
 TEST_F(Archive, EmptyArchiveRestoresNothingAndSucceeds)

@@ -262,6 +262,30 @@ class ZrTarrow(unittest.TestCase):
         self.assertEqual(contents(settings), before)
         os.remove(settings)
 
+    def test_saved_controls_are_limited_to_their_ranges(self):
+        config = os.path.join(self.env["XDG_CONFIG_HOME"], "Pelwick")
+        os.makedirs(config, exist_ok=True)
+        settings = os.path.join(config, "Vorn.settings")
+        long_exponent = "9999999999999999999999e9999999999"
+        name = self.speech()
+        cases = [
+            # beyond the knob's end: the end (200 ms)
+            ({"preRoll": "1e30"}, [[14400, 72000], [96000, 144000]]),
+            ({"tail": "-100000"}, [[24000, 72000], [105600, 144000]]),
+            # not a finite number: the usual default (150 ms, -45 dB)
+            ({"tail": long_exponent}, [[24000, 79200], [105600, 151200]]),
+            ({"threshold": long_exponent}, [[24000, 72000], [105600, 144000]]),
+        ]
+        for stored, expected in cases:
+            values = {"all": "1", "preRoll": "0", "tail": "0", **stored}
+            with open(settings, "w") as f:
+                f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n')
+                for key, value in values.items():
+                    f.write('  <VALUE name="%s" val="%s"/>\n' % (key, value))
+                f.write("</PROPERTIES>\n")
+            self.assertEqual(self.analysed_segments(name), [expected], stored)
+        os.remove(settings)
+
     def test_bad_input_is_refused_with_one_line_and_nothing_written(self):
         self.speech("ok.wav")
         write_wav(self.path("empty.wav"), [[]])
@@ -278,6 +302,7 @@ class ZrTarrow(unittest.TestCase):
             (["--threshold", "-5", "ok.wav"], "outside -70 to -10"),
             (["--fade", "0.5", "ok.wav"], "outside 1 to 50"),
             (["--min-silence", "abc", "ok.wav"], "needs a number"),
+            (["--tail", "9999999999999999999999e9999999999", "ok.wav"], "needs a number"),
             (["--mode", "some", "ok.wav"], "ends or all"),
             (["--frobnicate", "ok.wav"], "unknown option"),
         ]

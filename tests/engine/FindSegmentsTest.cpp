@@ -164,6 +164,83 @@ INSTANTIATE_TEST_SUITE_P(
                            {{1, 9}}}),
     [](const ::testing::TestParamInfo<Case>& row) { return testName(row.param.name); });
 
+// Settings that no control allows any more but an old file or project might still hold, and
+// envelopes that disagree with themselves: never an overflow, never a segment that ends before it
+// starts. Sounds at samples 2 and 7 of 10; in samples, pre-roll, tail, gap.
+const float inf = std::numeric_limits<float>::infinity();
+const std::vector<float> twoSounds{0, 0, 1, 0, 0, 0, 0, 1, 0, 0};
+
+vorn::Envelope withLength(vorn::Envelope e, int64_t numSamples)
+{
+    e.numSamples = numSamples;
+    return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(ValuesFromOutside, FindSegmentsCases,
+                         ::testing::Values(Case{"pre-roll NaN is none",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-20, nan, 0, 0, true),
+                                                {{2, 3}, {7, 8}}},
+                                           Case{"pre-roll +inf reaches the start",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-20, inf, 0, 0, true),
+                                                {{0, 8}}},
+                                           Case{"pre-roll -1e30 keeps nothing",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-20, -1e30f, 0, 0, true),
+                                                {}},
+                                           Case{"pre-roll -inf keeps nothing",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-20, -inf, 0, 0, false),
+                                                {}},
+                                           Case{"tail NaN is none",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-20, 0, nan, 0, true),
+                                                {{2, 3}, {7, 8}}},
+                                           Case{"tail 1e30 reaches the end",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-20, 0, 1e30f, 0, true),
+                                                {{2, 10}}},
+                                           Case{"tail -1e30 keeps nothing",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-20, 0, -1e30f, 0, false),
+                                                {}},
+                                           Case{"gap NaN is none",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-20, 0, 0, nan, true),
+                                                {{2, 3}, {7, 8}}},
+                                           Case{"gap +inf merges everything",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-20, 0, 0, inf, true),
+                                                {{2, 8}}},
+                                           Case{"gap -inf merges nothing",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-20, 0, 0, -inf, true),
+                                                {{2, 3}, {7, 8}}},
+                                           Case{"threshold NaN hears nothing",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(nan, 0, 0, 0, true),
+                                                {}},
+                                           Case{"threshold -inf hears everything",
+                                                envelopeAt1kHz(twoSounds),
+                                                settings(-inf, 0, 0, 0, true),
+                                                {{0, 10}}},
+                                           Case{"a negative length keeps nothing",
+                                                withLength(envelopeAt1kHz(twoSounds), -5),
+                                                settings(-20, 0, 1e30f, 0, true),
+                                                {}},
+                                           Case{"steps past the length keep nothing",
+                                                withLength(envelopeAt1kHz(twoSounds), 5),
+                                                settings(-20, 0, 0, 0, true),
+                                                {{2, 3}}},
+                                           Case{"an infinite rate with huge steps",
+                                                withStep(envelopeAt1kHz(twoSounds),
+                                                         std::numeric_limits<int32_t>::max(), inf),
+                                                settings(-20, 1, -1, 0, true),
+                                                {}}),
+                         [](const ::testing::TestParamInfo<Case>& row)
+                         { return "case" + std::to_string(row.index); });
+
 TEST(FindSegments, RunReachingTheShortLastStepEndsAtTheClipLength)
 {
     // 48 kHz, 48 samples per step, a last step of one sample.

@@ -113,6 +113,22 @@ TEST(HelpSetting, MissingFileMeansHelpOn)
     EXPECT_TRUE(family::helpOn(freshClock()));
 }
 
+// Texts the framework's own reader overflows on, as another program might leave them.
+TEST(HelpSetting, TextsFromOutsideAreReadSafely)
+{
+    const std::vector<std::pair<const char*, bool>> rows{
+        {"-2147483648", true},
+        {"9999999999999999999999e9999999999", false},
+    };
+    for (const auto& [text, on] : rows)
+    {
+        juce::PropertiesFile file(family::helpSettingsOptions());
+        file.setValue("help", text);
+        ASSERT_TRUE(file.saveIfNeeded());
+        EXPECT_EQ(family::helpOn(freshClock()), on) << text;
+    }
+}
+
 // Another editor's change shows after half a second at the latest, never sooner: the file is
 // read at most twice a second however often the flag is asked.
 TEST(HelpSetting, ReadsTheFileAtMostOncePerHalfSecond)

@@ -1,6 +1,9 @@
 // The project archive as a host hands it back, whatever its bytes: restored into a project whose
 // clips carry the IDs the seeds use.
 #include "tests/fuzz/FuzzEnvironment.h"
+#include "tests/fuzz/SegmentsCheck.h"
+
+#include "ara/VornAudioModification.h"
 
 #include "platform/ara/host/Document.h"
 #include "platform/ara/host/MemoryAudioProvider.h"
@@ -21,11 +24,12 @@ struct Project
         {
             arahost::ModificationOptions clip;
             clip.persistentId = id;
-            document.createModification(recording, clip);
+            clips.push_back(document.createModification(recording, clip));
         }
     }
 
     arahost::Document document{createARAFactory()};
+    std::vector<arahost::Modification> clips;
 };
 
 } // namespace
@@ -35,7 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Project project; // every input is restored into the same project, as a host would
     project.document.restore(juce::MemoryBlock(data, size));
 
-    // Whatever came in, what the project holds now stores and restores to the same bytes.
+    // Whatever came in, every clip trims soundly, and what the project holds now stores and
+    // restores to the same bytes.
+    for (const auto clip : project.clips)
+        vornfuzz::checkControlsAndSegments(
+            project.document.plugInModification<VornAudioModification>(clip)->getControls());
+
     juce::MemoryBlock first, second;
     if (!project.document.store(first) || !project.document.restore(first) ||
         !project.document.store(second) || first != second)

@@ -2,6 +2,7 @@
 #include "processor/PluginProcessor.h"
 #include "tests/support/SameControls.h"
 #include "tests/support/SettingsFixture.h"
+#include "tests/support/StoredControlCases.h"
 
 namespace
 {
@@ -16,10 +17,10 @@ TEST_F(Defaults, MissingFileGivesTheUsualControls)
     EXPECT_TRUE(sameControls(vorndefaults::load(), vorn::Controls{}));
 }
 
-TEST_F(Defaults, SavedControlsComeBackUnclampedAndTrimmingStaysOn)
+TEST_F(Defaults, SavedControlsComeBackAndTrimmingStaysOn)
 {
     vorn::Controls c;
-    c.thresholdDb = -120.0f;
+    c.thresholdDb = -69.9f;
     c.preRollMs = 0.0f;
     c.tailMs = 999.0f;
     c.gapMs = 20.5f;
@@ -43,6 +44,85 @@ TEST_F(Defaults, SavedControlsComeBackUnclampedAndTrimmingStaysOn)
     keys.sort(false);
     EXPECT_EQ(keys,
               juce::StringArray({"all", "fade", "gap", "preRoll", "slices", "tail", "threshold"}));
+}
+
+// The file is anyone's to edit, and older versions saved what they were given.
+TEST_F(Defaults, StoredControlsComeBackLimitedToTheirRanges)
+{
+    for (const auto& c : vorntest::storedControlCases())
+    {
+        configFolder().deleteRecursively();
+        writeSetting("Pelwick/Vorn.settings", c.key, c.text());
+        EXPECT_EQ(vorndefaults::load().*(c.field), c.expected) << c.name << ": " << c.text();
+    }
+}
+
+// The framework's number reader overflows on a long exponent; these read as the usual default.
+TEST_F(Defaults, NumbersTooLongToBeFiniteReadAsTheUsualDefaults)
+{
+    const juce::String longExponent = "9999999999999999999999e9999999999";
+    writeSetting("Pelwick/Vorn.settings", "threshold", longExponent);
+    EXPECT_EQ(vorndefaults::load().thresholdDb, -45.0f);
+    writeSetting("Pelwick/Vorn.settings", "tail", "-1e9999999999");
+    EXPECT_EQ(vorndefaults::load().tailMs, 150.0f);
+
+    // The file that stopped a fuzz run, in the framework's binary form.
+    juce::MemoryOutputStream binary;
+    binary.write("PROP", 4);
+    const std::vector<std::pair<const char*, juce::String>> values{{"threshold", longExponent},
+                                                                   {"preRoll", "10.0"},
+                                                                   {"tail", "150.0"},
+                                                                   {"gap", "200.0"},
+                                                                   {"fade", "5.0"},
+                                                                   {"all", "0"},
+                                                                   {"slices", "1"},
+                                                                   {"windowWidth", "720"},
+                                                                   {"windowHeight", "480"}};
+    binary.writeInt(static_cast<int>(values.size()));
+    for (const auto& [key, value] : values)
+    {
+        binary.writeString(key);
+        binary.writeString(value);
+    }
+    ASSERT_TRUE(configFolder()
+                    .getChildFile("Pelwick/Vorn.settings")
+                    .replaceWithData(binary.getData(), binary.getDataSize()));
+    const auto loaded = vorndefaults::load();
+    EXPECT_EQ(loaded.thresholdDb, -45.0f);
+    EXPECT_TRUE(loaded.slices);
+}
+
+// Every yes-or-no setting of the three settings files and the state block, through one reader.
+TEST_F(Theme, FlagsFromOutsideAreReadSafely)
+{
+    const std::vector<std::pair<juce::String, bool>> texts{
+        {"1", true},
+        {"0", false},
+        {"-2147483648", true}, // the framework's reader negates it past the largest int
+        {"9999999999999999999999e9999999999", false}, // not a number a double can hold
+    };
+    const auto themeWith = [](const juce::String& instance)
+    {
+        juce::ValueTree state("VORNSTATE");
+        if (instance.isNotEmpty())
+            state.setProperty("darkMode", instance, nullptr);
+        return ThemeState(state).isDark();
+    };
+    for (const auto& [text, expected] : texts)
+    {
+        configFolder().deleteRecursively();
+        writeSetting("Pelwick/Vorn.settings", "all", text);
+        EXPECT_EQ(vorndefaults::load().allSilences, expected) << "all " << text;
+        writeSetting("Pelwick/Vorn.settings", "slices", text);
+        EXPECT_EQ(vorndefaults::load().slices, expected) << "slices " << text;
+
+        writeSetting("Olvane/Olvane.settings", "darkMode", text);
+        EXPECT_EQ(themeWith({}), expected) << "older file " << text;
+        writeSetting("Pelwick/Plugins.settings", "darkMode", text);
+        EXPECT_EQ(themeWith({}), expected) << "shared file " << text;
+        writeSetting("Pelwick/Plugins.settings", "darkMode", expected ? "0" : "1");
+        EXPECT_EQ(themeWith(text), expected) << "state " << text;
+    }
 }
 
 TEST_F(Defaults, WindowSizeKeys)

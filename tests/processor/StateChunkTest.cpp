@@ -112,6 +112,22 @@ TEST_F(StateChunk, LengthFieldBeyondTheDataParsesWhatIsThere)
     EXPECT_TRUE(p.isDarkMode());
 }
 
+// The framework's own readers overflow on both; the block is restored all the same.
+TEST_F(StateChunk, DarkModeTextsThatOverflowTheFrameworksReadersAreReadSafely)
+{
+    const std::vector<std::pair<const char*, bool>> rows{
+        {"-2147483648", true},
+        {"9999999999999999999999e9999999999", false},
+    };
+    for (const auto& [text, dark] : rows)
+    {
+        VornProcessor p;
+        p.setDarkMode(!dark);
+        restore(p, wrap(declaration + "<VORNSTATE darkMode=\"" + text + "\"/>"));
+        EXPECT_EQ(p.isDarkMode(), dark) << text;
+    }
+}
+
 TEST_F(StateChunk, BlockWithoutDarkModeFallsBackToTheSharedDefault)
 {
     VornProcessor p; // no settings files: the shared default is light
