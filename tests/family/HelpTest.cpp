@@ -122,7 +122,7 @@ TEST(HelpSetting, TextsFromOutsideAreReadSafely)
     };
     for (const auto& [text, on] : rows)
     {
-        juce::PropertiesFile file(family::helpSettingsOptions());
+        juce::PropertiesFile file(family::sharedSettingsOptions());
         file.setValue("help", text);
         ASSERT_TRUE(file.saveIfNeeded());
         EXPECT_EQ(family::helpOn(freshClock()), on) << text;
