@@ -1,5 +1,5 @@
-#include "editor/VornEditor.h"
 #include "common/VornDefaults.h"
+#include "editor/VornEditor.h"
 #include "tests/processor/BoundProcessorFixture.h"
 #include "tests/support/SettingsFixture.h"
 

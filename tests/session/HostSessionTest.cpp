@@ -586,14 +586,15 @@ protected:
         return content;
     }
 
+    // Within the knobs' ranges: the archive limits anything else as it restores it.
     vorn::Controls randomControls()
     {
         vorn::Controls c;
         c.thresholdDb = static_cast<float>(uniform(-70.0, -10.0));
         c.preRollMs = static_cast<float>(uniform(0.0, 50.0));
         c.tailMs = static_cast<float>(uniform(0.0, 300.0));
-        c.gapMs = static_cast<float>(uniform(0.0, 500.0));
-        c.fadeMs = static_cast<float>(uniform(0.0, 20.0));
+        c.gapMs = static_cast<float>(uniform(20.0, 500.0));
+        c.fadeMs = static_cast<float>(uniform(1.0, 20.0));
         c.allSilences = chance(0.5);
         c.trimOn = chance(0.85);
         c.slices = chance(0.5);
