@@ -144,16 +144,16 @@ const char* nameOf(Noise noise)
     return "";
 }
 
-Clip makeClip(const ClipSpec& spec)
+Clip makeClip(const ClipRecipe& recipe)
 {
-    std::mt19937 rng(spec.seed);
-    const double rate = spec.sampleRate;
-    const auto n = static_cast<std::size_t>(spec.seconds * rate);
+    std::mt19937 rng(recipe.seed);
+    const double rate = recipe.sampleRate;
+    const auto n = static_cast<std::size_t>(recipe.seconds * rate);
 
     Clip clip;
-    for (int c = 0; c < spec.channels; ++c)
-        clip.channels.push_back(unitNoise(spec.noise, n, rate, rng));
-    const float scale = fromDb(spec.floorDb) / typicalWindowPeak(clip.channels, rate);
+    for (int c = 0; c < recipe.channels; ++c)
+        clip.channels.push_back(unitNoise(recipe.noise, n, rate, rng));
+    const float scale = fromDb(recipe.floorDb) / typicalWindowPeak(clip.channels, rate);
     for (auto& channel : clip.channels)
         for (auto& s : channel)
             s *= scale;
@@ -163,8 +163,8 @@ Clip makeClip(const ClipSpec& spec)
         phase(0.0, 2.0 * pi), breathSeconds(0.25, 0.45), breathAbove(8.0, 14.0);
     std::normal_distribution<float> gauss(0.0f, 1.0f);
 
-    const float soundPeak = fromDb(spec.soundDb);
-    const float floor = fromDb(spec.floorDb);
+    const float soundPeak = fromDb(recipe.soundDb);
+    const float floor = fromDb(recipe.floorDb);
     long long cursor =
         static_cast<long long>(rate * std::uniform_real_distribution<double>(0.4, 1.0)(rng));
     long long lastSoundEnd = 0;
@@ -207,12 +207,12 @@ Clip makeClip(const ClipSpec& spec)
         }
 
         const auto gap = static_cast<long long>(gapSeconds(rng) * rate);
-        if (spec.noise == Noise::roomWithBreaths && gap > static_cast<long long>(1.4 * rate))
+        if (recipe.noise == Noise::roomWithBreaths && gap > static_cast<long long>(1.4 * rate))
         {
             // A breath in the middle of the pause: louder than the room, still not speech.
             const auto length = static_cast<long long>(breathSeconds(rng) * rate);
             const long long start = b.start + b.length + (gap - length) / 2;
-            const float level = fromDb(spec.floorDb + static_cast<float>(breathAbove(rng)));
+            const float level = fromDb(recipe.floorDb + static_cast<float>(breathAbove(rng)));
             PinkFilter pink;
             for (long long i = start; i < start + length && i < total; ++i)
             {

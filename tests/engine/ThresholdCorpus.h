@@ -24,7 +24,7 @@ enum class Noise
 
 const char* nameOf(Noise noise);
 
-struct ClipSpec
+struct ClipRecipe
 {
     Noise noise = Noise::white;
     float floorDb = -60.0f; // the noise's typical 50 ms peak, dBFS
@@ -46,7 +46,7 @@ struct Clip
 };
 
 // Speech-like bursts (soft onsets and decays, syllable modulation) over the given noise.
-Clip makeClip(const ClipSpec& spec);
+Clip makeClip(const ClipRecipe& recipe);
 
 // One peak per millisecond over all channels, as the analysis builds it.
 vorn::Envelope envelopeOf(const std::vector<std::vector<float>>& channels, double sampleRate);

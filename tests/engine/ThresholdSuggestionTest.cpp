@@ -51,15 +51,15 @@ TEST(ThresholdSuggestion, KeepsSoundAndCutsPausesOverEveryNoiseFloor)
         for (const float floorDb : floors)
             for (const float soundDb : sounds)
             {
-                corpus::ClipSpec spec;
-                spec.noise = noise;
-                spec.floorDb = floorDb;
-                spec.soundDb = soundDb;
-                spec.channels = 1 + static_cast<int>(seed % 2);
-                spec.sampleRate = (seed / 2) % 2 == 0 ? 48000.0 : 44100.0;
-                spec.seed = seed++;
-                const corpus::Clip clip = corpus::makeClip(spec);
-                const vorn::Envelope e = corpus::envelopeOf(clip.channels, spec.sampleRate);
+                corpus::ClipRecipe recipe;
+                recipe.noise = noise;
+                recipe.floorDb = floorDb;
+                recipe.soundDb = soundDb;
+                recipe.channels = 1 + static_cast<int>(seed % 2);
+                recipe.sampleRate = (seed / 2) % 2 == 0 ? 48000.0 : 44100.0;
+                recipe.seed = seed++;
+                const corpus::Clip clip = corpus::makeClip(recipe);
+                const vorn::Envelope e = corpus::envelopeOf(clip.channels, recipe.sampleRate);
                 const vorn::ThresholdSuggestion s = vorn::suggestThreshold(e, 0, e.numSamples);
                 const corpus::Outcome fixed = outcomeWith(clip, e, -45.0f);
                 const bool clear = soundDb - floorDb >= 15.0f;
@@ -67,8 +67,8 @@ TEST(ThresholdSuggestion, KeepsSoundAndCutsPausesOverEveryNoiseFloor)
                 if (!s.hasSuggestion())
                 {
                     std::printf("%-12s %6.0f %6.0f %3d %6.1f | %7.1f %7s %8s %8s | %8.2f %8.1f\n",
-                                corpus::nameOf(noise), floorDb, soundDb, spec.channels,
-                                spec.sampleRate / 1000, s.noiseFloorDb, "none", "-", "-",
+                                corpus::nameOf(noise), floorDb, soundDb, recipe.channels,
+                                recipe.sampleRate / 1000, s.noiseFloorDb, "none", "-", "-",
                                 100 * fixed.soundKept, 100 * fixed.gapsCut);
                     EXPECT_FALSE(clear)
                         << corpus::nameOf(noise) << " floor " << floorDb << " sound " << soundDb
@@ -77,8 +77,8 @@ TEST(ThresholdSuggestion, KeepsSoundAndCutsPausesOverEveryNoiseFloor)
                 }
                 const corpus::Outcome o = outcomeWith(clip, e, s.thresholdDb);
                 std::printf("%-12s %6.0f %6.0f %3d %6.1f | %7.1f %7.1f %8.2f %8.1f | %8.2f %8.1f\n",
-                            corpus::nameOf(noise), floorDb, soundDb, spec.channels,
-                            spec.sampleRate / 1000, s.noiseFloorDb, s.thresholdDb,
+                            corpus::nameOf(noise), floorDb, soundDb, recipe.channels,
+                            recipe.sampleRate / 1000, s.noiseFloorDb, s.thresholdDb,
                             100 * o.soundKept, 100 * o.gapsCut, 100 * fixed.soundKept,
                             100 * fixed.gapsCut);
                 EXPECT_GE(s.thresholdDb, -70.0f);
