@@ -10,40 +10,62 @@ namespace arahost
 namespace
 {
 
-// Where the sample data of a WAV or AIFF file starts, by walking its chunks; -1 for other
-// files or when there is no data chunk.
-juce::int64 dataStart(const juce::File& file)
+// What walking the chunks of a WAV or AIFF file finds.
+struct Chunks
 {
+    juce::int64 dataStart = -1; // where the samples start; -1 for other files or no data chunk
+    bool damaged = false;       // a chunk other than the samples claims more than the file holds
+};
+
+Chunks walkChunks(const juce::File& file)
+{
+    Chunks chunks;
     juce::FileInputStream in(file);
     char id[4] = {};
     if (!in.openedOk() || in.read(id, 4) != 4)
-        return -1;
+        return chunks;
     const bool wav = std::memcmp(id, "RIFF", 4) == 0;
     const bool aiff = std::memcmp(id, "FORM", 4) == 0;
     if (!wav && !aiff)
-        return -1;
+        return chunks;
+    const auto total = in.getTotalLength();
     in.skipNextBytes(8); // size and form type
     while (!in.isExhausted())
     {
         const auto chunkStart = in.getPosition();
         if (in.read(id, 4) != 4)
-            return -1;
+            return chunks;
         const juce::int64 size =
             static_cast<juce::uint32>(wav ? in.readInt() : in.readIntBigEndian());
         if (wav && std::memcmp(id, "data", 4) == 0)
-            return chunkStart + 8;
+        {
+            chunks.dataStart = chunkStart + 8;
+            return chunks;
+        }
         if (aiff && std::memcmp(id, "SSND", 4) == 0)
-            return chunkStart + 16 + static_cast<juce::uint32>(in.readIntBigEndian());
+        {
+            chunks.dataStart = chunkStart + 16 + static_cast<juce::uint32>(in.readIntBigEndian());
+            return chunks;
+        }
+        // The framework allocates what such a chunk claims (gigabytes, from a few bytes).
+        if (size > total - (chunkStart + 8))
+        {
+            chunks.damaged = true;
+            return chunks;
+        }
         if (!in.setPosition(chunkStart + 8 + size + (size & 1)))
-            return -1;
+            return chunks;
     }
-    return -1;
+    return chunks;
 }
 
 } // namespace
 
 std::unique_ptr<FileAudioProvider> FileAudioProvider::open(const juce::File& file)
 {
+    const auto chunks = walkChunks(file);
+    if (chunks.damaged)
+        return nullptr;
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
@@ -55,7 +77,7 @@ std::unique_ptr<FileAudioProvider> FileAudioProvider::open(const juce::File& fil
     juce::String warning;
     const auto bytesPerFrame =
         static_cast<juce::int64>(reader->numChannels) * (reader->bitsPerSample / 8);
-    const auto start = dataStart(file);
+    const auto start = chunks.dataStart;
     if (start >= 0 && bytesPerFrame > 0)
     {
         const auto held = std::max<juce::int64>(0, (file.getSize() - start) / bytesPerFrame);
