@@ -35,5 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // timers create that list later than any static of ours), and free it twice.
     static vorntest::TempHome home;
     juce::initialiseJuce_GUI();
+    // The framework names its temporary files from this generator, seeded by the clock: a fixed
+    // seed makes every run of the same inputs take the same paths.
+    juce::Random::getSystemRandom().setSeed(20261216);
     return 0;
 }

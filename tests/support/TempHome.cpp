@@ -1,6 +1,7 @@
 #include "tests/support/TempHome.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace vorntest
 {
@@ -19,25 +20,36 @@ void setVariable(const juce::String& name, const juce::String& value)
         setenv(name.toRawUTF8(), value.toRawUTF8(), 1);
 }
 
+// mkdtemp's name always has the same length, so a fuzz run's paths, and with them the code
+// paths taken over them, do not change from run to run; it is unique between processes too.
+juce::File makeUniqueFolder()
+{
+    std::string name = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                           .getChildFile(".vorn-home-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+    if (mkdtemp(name.data()) == nullptr)
+        return {};
+    return juce::File(name);
+}
+
 } // namespace
 
-TempHome::TempHome() : root(juce::File(), juce::TemporaryFile::useHiddenFile)
+TempHome::TempHome() : root(makeUniqueFolder())
 {
     for (const auto* name : variables)
         previous.set(name, juce::SystemStats::getEnvironmentVariable(name, {}));
 
-    const auto home = root.getFile();
-    home.createDirectory();
-    setVariable("HOME", home.getFullPathName());
-    setVariable("XDG_STATE_HOME", home.getChildFile(".local/state").getFullPathName());
-    setVariable("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName());
+    setVariable("HOME", root.getFullPathName());
+    setVariable("XDG_STATE_HOME", root.getChildFile(".local/state").getFullPathName());
+    setVariable("XDG_CONFIG_HOME", root.getChildFile(".config").getFullPathName());
     setVariable("XDG_MUSIC_DIR", {});
     setVariable("XDG_CONFIG_DIRS", {});
 }
 
 TempHome::~TempHome()
 {
-    root.getFile().deleteRecursively();
+    root.deleteRecursively();
     for (const auto& name : previous.getAllKeys())
         setVariable(name, previous[name]);
 }

@@ -13,10 +13,10 @@ public:
     TempHome();
     ~TempHome();
 
-    juce::File folder() const { return root.getFile(); }
+    juce::File folder() const { return root; }
 
 private:
-    juce::TemporaryFile root;
+    juce::File root;
     juce::StringPairArray previous;
 };
 
