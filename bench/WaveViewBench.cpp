@@ -104,10 +104,23 @@ void paintWithWarmCaches(benchmark::State& state)
     }
 }
 
+// The floor of any paint of the view: every pixel of it blended once with a translucent colour.
+void blendEveryPixelOnce(benchmark::State& state)
+{
+    juce::Image image(juce::Image::ARGB, widestView, tallestView, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        g.setColour(juce::Colours::grey.withAlpha(0.4f));
+        g.fillRect(0, 0, widestView, tallestView);
+    }
+}
+
 BENCHMARK(columnsForAnHour)->Unit(benchmark::kMillisecond);
 BENCHMARK(maxScanOverAnHour)->Unit(benchmark::kMillisecond);
 // 0: during playback; 4: with Min silence hovered, a mark on every gap of the hour.
 BENCHMARK(paintWithWarmCaches)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(blendEveryPixelOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

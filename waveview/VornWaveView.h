@@ -96,8 +96,26 @@ private:
         scrubDrag
     };
 
+    // What the still part of a clip's picture (ground, columns, threshold, marks) is drawn from.
+    struct LayerKey
+    {
+        int width = 0, waveH = 0;
+        double start = 0.0, span = 0.0;
+        const void* envelope = nullptr;
+        const void* segments = nullptr;
+        long long regionStart = 0;
+        double sampleRate = 0.0;
+        float thresholdDb = 0.0f;
+        int hoveredControl = 0;
+        juce::uint32 line = 0, accent = 0, text = 0, textDim = 0;
+        bool operator==(const LayerKey&) const;
+    };
+
     void paintMessage(juce::Graphics&, const juce::String& text) const;
     void paintClip(juce::Graphics&);
+    LayerKey layerKeyNow() const;
+    void drawStillLayer(juce::Graphics&, int waveH);
+    void drawGround(juce::Graphics&, int waveH) const;
     void drawThreshold(juce::Graphics&, int waveH) const;
     void drawControlMarks(juce::Graphics&, int waveH) const;
     void drawThresholdPill(juce::Graphics&, int waveH) const;
@@ -131,6 +149,11 @@ private:
     juce::uint32 lastSeekMs = 0;
     Cache waveCache;
     Cache overviewCache;
+    // The still layer, kept once two paints in a row draw the same one: a playing, unscrolled
+    // view then only blends it and draws what moves. A scrolling view draws directly.
+    juce::Image stillLayer;
+    LayerKey stillLayerKey;
+    LayerKey lastPaintedKey;
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornWaveView)

@@ -83,25 +83,41 @@ void VornWaveView::drawColumns(juce::Graphics& g, juce::Rectangle<float> area,
     }
 }
 
+bool VornWaveView::LayerKey::operator==(const LayerKey& o) const
+{
+    return width == o.width && waveH == o.waveH && start == o.start && span == o.span &&
+           envelope == o.envelope && segments == o.segments && regionStart == o.regionStart &&
+           sampleRate == o.sampleRate && thresholdDb == o.thresholdDb &&
+           hoveredControl == o.hoveredControl && line == o.line && accent == o.accent &&
+           text == o.text && textDim == o.textDim;
+}
+
+void VornWaveView::drawGround(juce::Graphics& g, int waveH) const
+{
+    juce::Path rounded;
+    rounded.addRoundedRectangle(0.0f, 0.0f, static_cast<float>(getWidth()),
+                                static_cast<float>(waveH), cornerRadius);
+    g.setColour(family::familyPalette(*this).line.withAlpha(0.4f));
+    g.fillPath(rounded);
+}
+
 void VornWaveView::paint(juce::Graphics& g)
 {
-    const auto& palette = family::familyPalette(*this);
     const auto w = getWidth();
     const auto h = getHeight();
     const auto waveH = vornwave::waveHeight(h);
 
-    juce::Path rounded;
-    rounded.addRoundedRectangle(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(waveH),
-                                cornerRadius);
-    g.setColour(palette.line.withAlpha(0.4f));
-    g.fillPath(rounded);
-
-    if (!bound)
-        paintMessage(g, vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName()));
-    else if (!display.hasRegion)
-        paintMessage(g, vornwave::noClipMessage());
-    else if (!isDrawable())
-        paintMessage(g, vornwave::readingMessage(display.name));
+    if (!bound || !display.hasRegion || !isDrawable())
+    {
+        drawGround(g, waveH);
+        if (!bound)
+            paintMessage(g,
+                         vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName()));
+        else if (!display.hasRegion)
+            paintMessage(g, vornwave::noClipMessage());
+        else
+            paintMessage(g, vornwave::readingMessage(display.name));
+    }
     else
     {
         paintClip(g);
@@ -118,17 +134,67 @@ void VornWaveView::paintMessage(juce::Graphics& g, const juce::String& text) con
                      juce::Justification::centred, 3);
 }
 
-void VornWaveView::paintClip(juce::Graphics& g)
+VornWaveView::LayerKey VornWaveView::layerKeyNow() const
+{
+    const auto& palette = family::familyPalette(*this);
+    LayerKey key;
+    key.width = getWidth();
+    key.waveH = vornwave::waveHeight(getHeight());
+    key.start = view.start;
+    key.span = view.span;
+    key.envelope = display.envelope.get();
+    key.segments = display.segments.get();
+    key.regionStart = display.regionStart;
+    key.sampleRate = display.sampleRate;
+    key.thresholdDb = display.controls.thresholdDb;
+    key.hoveredControl = hoveredControl;
+    key.line = palette.line.getARGB();
+    key.accent = palette.accent.getARGB();
+    key.text = palette.text.getARGB();
+    key.textDim = palette.textDim.getARGB();
+    return key;
+}
+
+void VornWaveView::drawStillLayer(juce::Graphics& g, int waveH)
 {
     const auto w = getWidth();
-    const auto waveH = vornwave::waveHeight(getHeight());
-
+    drawGround(g, waveH);
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(insideRounded({0, 0, w, waveH}, cornerRadius));
     drawColumns(g, juce::Rectangle<int>(0, 0, w, waveH).toFloat(),
                 columnsFor(waveCache, view.start, view.start + view.span, std::max(1, w)), 1.0f);
     drawThreshold(g, waveH);
     drawControlMarks(g, waveH);
+}
+
+void VornWaveView::paintClip(juce::Graphics& g)
+{
+    const auto w = getWidth();
+    const auto waveH = vornwave::waveHeight(getHeight());
+
+    // The layer holds the envelope and segments it was drawn from only by address, so it is
+    // trusted only while the display still holds them (the key compares them with the display's).
+    const auto key = layerKeyNow();
+    const auto layerIsCurrent = stillLayer.isValid() && key == stillLayerKey;
+    if (!layerIsCurrent && key == lastPaintedKey && w > 0 && waveH > 0)
+    {
+        if (stillLayer.getWidth() != w || stillLayer.getHeight() != waveH)
+            stillLayer = juce::Image(juce::Image::ARGB, w, waveH, true, juce::SoftwareImageType());
+        else
+            stillLayer.clear(stillLayer.getBounds());
+        juce::Graphics layer(stillLayer);
+        drawStillLayer(layer, waveH);
+        stillLayerKey = key;
+    }
+    lastPaintedKey = key;
+
+    if (stillLayer.isValid() && key == stillLayerKey)
+        g.drawImageAt(stillLayer, 0, 0);
+    else
+        drawStillLayer(g, waveH);
+
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(insideRounded({0, 0, w, waveH}, cornerRadius));
     if (hoverText.isNotEmpty())
     {
         const auto& palette = family::familyPalette(*this);

@@ -4,6 +4,8 @@
 #include "waveview/WaveGeometry.h"
 #include "waveview/WaveTexts.h"
 
+#include <functional>
+
 using namespace wavetest;
 
 namespace
@@ -252,5 +254,60 @@ TEST_F(Paint, KeepsTheOverviewWindowAtLeastFourPixelsWide)
         ASSERT_FALSE(dark.empty());
         EXPECT_EQ(dark.back() - dark.front() + 1, c.columns);
         EXPECT_EQ(dark.front(), 0);
+    }
+}
+
+// A view that has kept its picture of the clip draws the same after a change as a view that
+// never saw the state before it.
+TEST_F(Paint, AKeptPictureFollowsEveryChange)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(VornWaveView&, VornDisplay&)> apply;
+    };
+    const std::vector<Case> cases{
+        {"threshold", [](VornWaveView&, VornDisplay& d) { d.controls.thresholdDb = -20.0f; }},
+        {"segments",
+         [](VornWaveView&, VornDisplay& d) {
+             d.segments = segmentsOf({{48000, 96000}});
+         }},
+        {"hovered control",
+         [](VornWaveView& v, VornDisplay&) { v.setHover(VornWaveView::tailControl, "Tail"); }},
+        {"zoom", [](VornWaveView& v, VornDisplay&) { v.zoomBy(2.0); }},
+    };
+    const auto before = [this]
+    {
+        auto d = clipDisplay(constantEnvelope(10.0, 0.3f), segmentsOf({{0, 240000}}));
+        d.controls.thresholdDb = -45.0f;
+        return d;
+    }();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        VornWaveView seen{host}, fresh{host};
+        for (auto* v : {&seen, &fresh})
+        {
+            v->stopTimer();
+            v->setSize(width, paintHeight);
+            v->setDisplay(before, true);
+        }
+        paintView(seen);
+        paintView(seen); // the second paint of the same state keeps the picture
+
+        auto after = before;
+        c.apply(seen, after);
+        c.apply(fresh, after);
+        seen.setDisplay(after, true);
+        fresh.setDisplay(after, true);
+        paintView(fresh);
+
+        const auto kept = paintView(seen), drawn = paintView(fresh);
+        int differing = 0;
+        for (int y = 0; y < paintHeight; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += kept.getPixelAt(x, y) != drawn.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
     }
 }
