@@ -1,7 +1,10 @@
-// When the controller reads its sources, and how clips' segments follow their controls.
+// When the controller reads its sources, how clips' segments follow their controls, and when
+// clips' suggested thresholds are found.
 #include "ara/AnalysisJob.h"
+#include "ara/RegionSamples.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
+#include "ara/VornPlaybackRegion.h"
 #include "common/VornLog.h"
 #include "engine/FindSegments.h"
 
@@ -86,6 +89,24 @@ void VornDocumentController::updateSegments(VornAudioSource& source)
         modification->seenControlsVersion = controlsVersion;
         modification->seenEnvelopeVersion = envelopeVersion;
     }
+    updateSuggestions(source, *envelope, envelopeVersion);
+}
+
+void VornDocumentController::updateSuggestions(VornAudioSource& source,
+                                               const vorn::Envelope& envelope, int envelopeVersion)
+{
+    for (auto* modification : source.getAudioModifications())
+        for (auto* region : modification->getPlaybackRegions<VornPlaybackRegion>())
+        {
+            const auto range = sourceSamplesOf(*region, source.getSampleRate());
+            if (envelopeVersion == region->suggestionEnvelopeVersion &&
+                range.start == region->suggestionStart && range.end == region->suggestionEnd)
+                continue;
+            region->suggestion = vorn::suggestThreshold(envelope, range.start, range.end);
+            region->suggestionEnvelopeVersion = envelopeVersion;
+            region->suggestionStart = range.start;
+            region->suggestionEnd = range.end;
+        }
 }
 
 } // namespace vornara

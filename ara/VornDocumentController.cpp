@@ -2,6 +2,7 @@
 
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
+#include "ara/VornPlaybackRegion.h"
 #include "ara/VornPlaybackRenderer.h"
 #include "common/VornDefaults.h"
 #include "common/VornLog.h"
@@ -77,6 +78,13 @@ juce::ARAAudioModification* VornDocumentController::doCreateAudioModification(
     const auto* original = dynamic_cast<const VornAudioModification*>(modificationToClone);
     modification->setControls(original != nullptr ? original->getControls() : vorndefaults::load());
     return modification;
+}
+
+juce::ARAPlaybackRegion*
+VornDocumentController::doCreatePlaybackRegion(juce::ARAAudioModification* modification,
+                                               ARA::ARAPlaybackRegionHostRef hostRef)
+{
+    return new VornPlaybackRegion(modification, hostRef);
 }
 
 void VornDocumentController::didEnableAudioSourceSamplesAccess(juce::ARAAudioSource* source,

@@ -2,6 +2,7 @@
 
 #include "ara/AudioCache.h"
 #include "ara/ProcessingLockInterface.h"
+#include "engine/Envelope.h"
 #include "platform/ara/AraGlue.h"
 
 #include <atomic>
@@ -18,8 +19,8 @@ namespace vornara
 // clip in the background, keeps every clip's segments up to date with its controls, and guards
 // rendering against the host's edit cycles. Message thread unless a member says otherwise.
 // Members by file: VornDocumentController.cpp the model hooks, edit cycles and playhead;
-// AnalysisScheduling.cpp the timer, starting reads and updating segments; AnalysisJob.cpp the
-// read itself; DocumentArchive.cpp storing and restoring.
+// AnalysisScheduling.cpp the timer, starting reads and updating segments and suggestions;
+// AnalysisJob.cpp the read itself; DocumentArchive.cpp storing and restoring.
 class VornDocumentController : public juce::ARADocumentControllerSpecialisation,
                                public ProcessingLockInterface,
                                public juce::Timer
@@ -47,6 +48,8 @@ protected:
     doCreateAudioModification(juce::ARAAudioSource* source,
                               ARA::ARAAudioModificationHostRef hostRef,
                               const juce::ARAAudioModification* modificationToClone) override;
+    juce::ARAPlaybackRegion* doCreatePlaybackRegion(juce::ARAAudioModification* modification,
+                                                    ARA::ARAPlaybackRegionHostRef hostRef) override;
 
 public:
     void didEnableAudioSourceSamplesAccess(juce::ARAAudioSource* source, bool enable) override;
@@ -54,8 +57,9 @@ public:
                                     juce::ARAContentUpdateScopes scopes) override;
     void willDestroyAudioSource(juce::ARAAudioSource* source) override;
 
-    // Every 100 ms: starts reads that are due (every fifth tick) and recomputes the segments of
-    // clips whose controls or envelope changed.
+    // Every 100 ms: starts reads that are due (every fifth tick), recomputes the segments of
+    // clips whose controls or envelope changed, and the suggested threshold of clips whose
+    // envelope or range changed.
     void timerCallback() override;
 
     // Audio thread.
@@ -114,6 +118,8 @@ private:
     bool mayStartAnalysis(VornAudioSource& source, juce::uint32 now);
     void startAnalysis(VornAudioSource& source);
     void updateSegments(VornAudioSource& source);
+    static void updateSuggestions(VornAudioSource& source, const vorn::Envelope& envelope,
+                                  int envelopeVersion);
 
     Pacing pacing;
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };

@@ -30,7 +30,8 @@ const std::array<TrimKnob, 5>& trimKnobs()
          {-70.0, -10.0, 0.1, 1.0},
          -45.0,
          decibels,
-         "Anything quieter than this counts as silence."},
+         "Anything quieter than this counts as silence. Right-click to set it from this clip's "
+         "noise floor."},
         {"Pre-roll",
          &vorn::Controls::preRollMs,
          {0.0, 200.0, 1.0, 1.0},

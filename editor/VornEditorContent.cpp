@@ -3,6 +3,7 @@
 #include "editor/EditorPainting.h"
 #include "editor/TrimKnobs.h"
 #include "family/NoKeysOnButtons.h"
+#include "waveview/ThresholdMenu.h"
 
 #include <cmath>
 
@@ -21,6 +22,8 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
         sliders[i]->onValueChange = [this] { pushControls(); };
         addAndMakeVisible(*sliders[i]);
     }
+    thresholdSlider.onMenu = [this]
+    { vornwave::showThresholdMenu(thresholdSlider, thresholdMenu()); };
 
     exportButton.setTooltip(
         "Write the trimmed audio to a WAV file in Music/Vorn now: as long as the clip, the cut "
@@ -79,6 +82,13 @@ VornEditorContent::~VornEditorContent()
 std::array<juce::Slider*, 5> VornEditorContent::knobs()
 {
     return {&thresholdSlider, &preRollSlider, &tailSlider, &gapSlider, &fadeSlider};
+}
+
+juce::PopupMenu VornEditorContent::thresholdMenu()
+{
+    return vornwave::thresholdMenu(
+        display, [this](float thresholdDb)
+        { thresholdSlider.setValue(thresholdDb, juce::sendNotificationSync); });
 }
 
 void VornEditorContent::pushControls()

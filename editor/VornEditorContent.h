@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/ExportChip.h"
+#include "editor/MenuKnob.h"
 #include "editor/ZoomButtons.h"
 #include "family/BypassStrip.h"
 #include "family/FamilyLookAndFeel.h"
@@ -48,6 +49,8 @@ public:
     const EditorLayout& getLayout() const { return layout; }
     // Threshold, Pre-roll, Tail, Min silence and Fade.
     std::array<juce::Slider*, 5> knobs();
+    // The Threshold knob's context menu for the shown clip; its item turns the knob.
+    juce::PopupMenu thresholdMenu();
 
 private:
     VornEditorHost& host;
@@ -60,8 +63,8 @@ public:
     VornWaveView wave;
     family::HoldTracker holdTracker;
     ZoomButtons zoomButtons;
-    juce::Slider thresholdSlider{juce::Slider::RotaryHorizontalVerticalDrag,
-                                 juce::Slider::TextBoxBelow};
+    MenuKnob thresholdSlider{juce::Slider::RotaryHorizontalVerticalDrag,
+                             juce::Slider::TextBoxBelow};
     juce::Slider preRollSlider{juce::Slider::RotaryHorizontalVerticalDrag,
                                juce::Slider::TextBoxBelow};
     juce::Slider tailSlider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow};

@@ -3,6 +3,7 @@
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornDocumentController.h"
+#include "ara/VornPlaybackRegion.h"
 #include "common/VornDefaults.h"
 #include "processor/PluginProcessor.h"
 
@@ -60,6 +61,8 @@ VornDisplay VornProcessor::getDisplay() const
     display.segments = modification->copySegments();
     display.controls = modification->getControls();
     display.playhead = playheadNow();
+    if (const auto* clip = dynamic_cast<const VornPlaybackRegion*>(region))
+        display.suggestion = clip->suggestion;
 
     display.name = utf8(region->getName());
     if (display.name.isEmpty())

@@ -3,9 +3,11 @@
 #include "engine/Controls.h"
 #include "engine/Envelope.h"
 #include "engine/Segment.h"
+#include "engine/ThresholdSuggestion.h"
 #include "processor/TrimmedExport.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Where the host's playhead is, seen from the displayed clip.
@@ -30,6 +32,7 @@ struct VornDisplay
     double sampleRate = 0.0;
     vorn::Controls controls; // the clip's, or the instance's when no clip is shown
     VornPlayhead playhead;
+    std::optional<vorn::ThresholdSuggestion> suggestion; // the clip's, once it has been analysed
 };
 
 // The editor's only view of the processor. Message thread only.

@@ -83,6 +83,8 @@ public:
 
     // Moves the host's playhead to the time under the pointer.
     void seekFromMouse(const juce::MouseEvent&);
+    // The threshold line's context menu for the shown clip.
+    juce::PopupMenu thresholdMenu();
 
 private:
     enum DragMode
@@ -126,6 +128,7 @@ private:
     double xOfTime(double seconds) const; // in the waveform area and the ruler
     double xOfSample(long long sample) const;
     double timeOfOverviewX(int x) const;
+    void setThreshold(float thresholdDb);
     void setThresholdFromY(int y);
     void zoomAboutPointer(double x, double factor);
 

@@ -33,10 +33,14 @@ juce::String readingMessage(const juce::String& clipName)
 juce::String viewTooltip()
 {
 #if JUCE_MAC
-    return "Click to move the playhead. Drag to pan, or drag the threshold line to set it. Pinch, "
+    return "Click to move the playhead. Drag to pan, or drag the threshold line to set it "
+           "(right-click "
+           "it to set it from this clip's noise floor). Pinch, "
            "or Cmd + scroll, to zoom.";
 #else
-    return "Click to move the playhead. Drag to pan, or drag the threshold line to set it. Pinch, "
+    return "Click to move the playhead. Drag to pan, or drag the threshold line to set it "
+           "(right-click "
+           "it to set it from this clip's noise floor). Pinch, "
            "or Ctrl + scroll, to zoom.";
 #endif
 }

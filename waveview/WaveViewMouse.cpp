@@ -1,6 +1,7 @@
 // VornWaveView's answers to the mouse: seek, pan, threshold, overview window, scrub and zoom.
 #include "waveview/VornWaveView.h"
 
+#include "waveview/ThresholdMenu.h"
 #include "waveview/WaveGeometry.h"
 
 #include <cmath>
@@ -23,11 +24,22 @@ double VornWaveView::timeOfOverviewX(int x) const
     return std::clamp(static_cast<double>(x) / getWidth() * view.total, 0.0, view.total);
 }
 
-void VornWaveView::setThresholdFromY(int y)
+void VornWaveView::setThreshold(float thresholdDb)
 {
     auto controls = host.getControls();
-    controls.thresholdDb = vornwave::thresholdForY(y, vornwave::waveHeight(getHeight()));
+    controls.thresholdDb = thresholdDb;
     host.setControls(controls);
+}
+
+void VornWaveView::setThresholdFromY(int y)
+{
+    setThreshold(vornwave::thresholdForY(y, vornwave::waveHeight(getHeight())));
+}
+
+juce::PopupMenu VornWaveView::thresholdMenu()
+{
+    return vornwave::thresholdMenu(display,
+                                   [this](float thresholdDb) { setThreshold(thresholdDb); });
 }
 
 void VornWaveView::zoomAboutPointer(double x, double factor)
@@ -94,7 +106,10 @@ void VornWaveView::mouseDown(const juce::MouseEvent& e)
     }
     else if (inside(vornwave::waveArea(w, h), e.x, e.y))
     {
-        if (vornwave::nearThresholdLine(e.y, display.controls.thresholdDb, waveH))
+        const bool onLine = vornwave::nearThresholdLine(e.y, display.controls.thresholdDb, waveH);
+        if (onLine && e.mods.isPopupMenu())
+            vornwave::showThresholdMenu(*this, thresholdMenu());
+        else if (onLine)
         {
             dragMode = thresholdDrag;
             setThresholdFromY(e.y);
@@ -163,9 +178,7 @@ void VornWaveView::mouseDoubleClick(const juce::MouseEvent& e)
         !vornwave::nearThresholdLine(e.y, display.controls.thresholdDb, waveH))
         return;
 
-    auto controls = host.getControls();
-    controls.thresholdDb = static_cast<float>(resetThresholdDb);
-    host.setControls(controls);
+    setThreshold(static_cast<float>(resetThresholdDb));
 }
 
 void VornWaveView::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -1,4 +1,5 @@
-// Each clip's kept segments, as text or JSON.
+// Each clip's kept segments and levels, as text or JSON.
+#include "ClipLevels.h"
 #include "Commands.h"
 #include "Summary.h"
 #include "Track.h"
@@ -32,6 +33,7 @@ juce::var clipAsJson(const Track& track, const Clip& clip)
     object->setProperty("keptSeconds", track.keptSeconds(clip));
     object->setProperty("totalSeconds",
                         static_cast<double>(clip.numSamples) / track.getSampleRate());
+    addClipLevels(track, clip, *object);
     return juce::var(object);
 }
 
@@ -63,6 +65,7 @@ int runAnalyse(const Options& options)
                             static_cast<long long>(s.start), static_cast<long long>(s.end),
                             static_cast<double>(s.start) / track->getSampleRate(),
                             static_cast<double>(s.end) / track->getSampleRate());
+    printClipLevels(*track, stdout);
     return 0;
 }
 

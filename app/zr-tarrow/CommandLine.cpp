@@ -63,6 +63,19 @@ Flag control(const char* name, vorn::ControlRange range, std::optional<float> Op
             }};
 }
 
+// --threshold takes a level or "auto", each clip's own suggestion; the last one given counts.
+Flag threshold()
+{
+    auto flag = control("--threshold", vorn::thresholdDbRange, &Options::thresholdDb);
+    flag.apply = [level = flag.apply](Options& o, const juce::String& value)
+    {
+        o.autoThreshold = value == "auto";
+        o.thresholdDb.reset();
+        return o.autoThreshold ? juce::String() : level(o, value);
+    };
+    return flag;
+}
+
 const std::vector<Flag>& flags()
 {
     static const std::vector<Flag> table{
@@ -96,7 +109,7 @@ const std::vector<Flag>& flags()
              o.allSilences = value == "all";
              return juce::String();
          }},
-        control("--threshold", vorn::thresholdDbRange, &Options::thresholdDb),
+        threshold(),
         control("--pre-roll", vorn::preRollMsRange, &Options::preRollMs),
         control("--tail", vorn::tailMsRange, &Options::tailMs),
         control("--min-silence", vorn::gapMsRange, &Options::minSilenceMs),
@@ -124,13 +137,16 @@ juce::String usage()
   zr-tarrow render  [options] -o OUT.wav IN...    the track, trimmed, as one WAV ("-o -": to
                                                   standard output)
   zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip (same length, cuts silent)
-  zr-tarrow analyse [options] [--json] IN...      kept segments per clip, and kept seconds
+  zr-tarrow analyse [options] [--json] IN...      kept segments per clip, and kept seconds;
+                                                  noise floor, sound level and suggested
+                                                  threshold per clip
 
 The inputs are placed one after another on the track, in order, each as its own clip named
 after its file. Any format the framework reads: WAV, AIFF, FLAC, Ogg Vorbis.
 
 Options (left out: the values saved by the plug-in's editor, as for a new clip):
-  --threshold DB      -70 to -10   loudness that counts as sound (dBFS)
+  --threshold DB      -70 to -10   loudness that counts as sound (dBFS); auto: each clip's
+                                   own, from its noise floor (see analyse)
   --pre-roll MS       0 to 200     kept before each sound
   --tail MS           0 to 1000    kept after each sound
   --min-silence MS    20 to 2000   shortest gap cut in "all" mode

@@ -28,6 +28,7 @@ struct Options
     bool bypass = false;
     bool floatOutput = false; // 32-bit float files instead of 24-bit integer ones
     std::optional<float> thresholdDb, preRollMs, tailMs, minSilenceMs, fadeMs;
+    bool autoThreshold = false; // each clip's own suggestion instead of thresholdDb
     std::optional<bool> allSilences;
 };
 

@@ -1,5 +1,6 @@
 #include "Track.h"
 
+#include "ClipLevels.h"
 #include "Commands.h"
 #include "Interruption.h"
 
@@ -204,6 +205,8 @@ std::unique_ptr<Track> Track::openAnalysed(const Options& options, Progress& pro
         reportError(error);
         return nullptr;
     }
+    if (options.autoThreshold)
+        applySuggestedThresholds(*track);
     return track;
 }
 
@@ -289,6 +292,17 @@ VornAudioSource& Track::plugInSource(const Clip& clip) const
 VornAudioModification& Track::plugInModification(const Clip& clip) const
 {
     return *document->plugInModification<VornAudioModification>(clip.modification);
+}
+
+VornPlaybackRegion& Track::plugInRegion(const Clip& clip) const
+{
+    return *document->plugInRegion<VornPlaybackRegion>(clip.region);
+}
+
+void Track::updateSegments()
+{
+    // Every clip has been read, so one tick finds all their segments.
+    document->getSpecialisation<vornara::VornDocumentController>()->timerCallback();
 }
 
 double Track::keptSeconds(const Clip& clip) const

@@ -4,6 +4,7 @@
 #include "Progress.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
+#include "ara/VornPlaybackRegion.h"
 #include "platform/ara/host/Document.h"
 #include "processor/PluginProcessor.h"
 
@@ -54,6 +55,9 @@ public:
     arahost::Instance& getInstance() { return *instance; }
     VornAudioSource& plugInSource(const Clip& clip) const;
     VornAudioModification& plugInModification(const Clip& clip) const;
+    VornPlaybackRegion& plugInRegion(const Clip& clip) const;
+    // Finds the segments of clips whose controls changed since the analysis.
+    void updateSegments();
 
     // The clip's kept segments inside the clip, in seconds of audio.
     double keptSeconds(const Clip& clip) const;

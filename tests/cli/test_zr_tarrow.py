@@ -592,6 +592,65 @@ class ZrTarrow(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(self.dir)), ["long.wav", "out.wav"], sig)
             self.assertEqual(contents(self.path("out.wav")), b"an earlier render")
 
+    def test_threshold_auto_gives_each_clip_its_own_suggestion(self):
+        def over_floor(name, floor_db, level):
+            noise = random.Random(name)
+            peak = 10 ** (floor_db / 20)
+            samples = bursts([(0.5, 0), (1.0, level), (0.7, 0), (0.8, level), (0.5, 0)])
+            write_wav(self.path(name), [[v + noise.uniform(-peak, peak) for v in samples]])
+        over_floor("hiss.wav", -40, 0.5)  # above the saved -50 dB: nothing would be cut
+        over_floor("room.wav", -62, 0.25)
+        write_wav(self.path("blank.wav"), [[0.0] * RATE])
+        config = os.path.join(self.env["XDG_CONFIG_HOME"], "Pelwick")
+        os.makedirs(config, exist_ok=True)
+        settings = os.path.join(config, "Vorn.settings")
+        with open(settings, "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
+                    '  <VALUE name="threshold" val="-50.0"/>\n</PROPERTIES>\n')
+        self.addCleanup(os.remove, settings)
+        clips = ["hiss.wav", "room.wav", "blank.wav"]
+
+        result = self.run_tool("analyse", "--json", *clips)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        levels = {c["name"]: c for c in json.loads(result.stdout)}
+        text = self.run_tool("analyse", *clips).stdout.splitlines()
+        for name, floor, sound in [("hiss", -40, -6), ("room", -62, -12)]:
+            clip = levels[name]
+            self.assertAlmostEqual(clip["noiseFloorDb"], floor, delta=1.5)
+            self.assertAlmostEqual(clip["soundLevelDb"], sound, delta=1.0)
+            self.assertTrue(floor < clip["suggestedThresholdDb"] <= floor + 10, clip)
+            self.assertIsNone(clip["noSuggestion"])
+            self.assertIn("%s: noise floor %.1f dB, sound %.1f dB, suggested threshold %.1f dB" % (
+                name, clip["noiseFloorDb"], clip["soundLevelDb"], clip["suggestedThresholdDb"]), text)
+        blank = levels["blank"]
+        self.assertEqual([blank[k] for k in ("noiseFloorDb", "soundLevelDb", "suggestedThresholdDb")],
+                         [None, None, None])
+        self.assertEqual(blank["noSuggestion"], "the clip is digital silence")
+        self.assertIn("blank: no suggested threshold (the clip is digital silence)", text)
+
+        def segments(*args):
+            result = self.run_tool("analyse", "--json", "--mode", "all", *args)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return [c["segments"] for c in json.loads(result.stdout)], result.stderr
+
+        each_alone = [segments("--threshold", str(levels["hiss"]["suggestedThresholdDb"]), "hiss.wav")[0][0],
+                      segments("--threshold", str(levels["room"]["suggestedThresholdDb"]), "room.wav")[0][0],
+                      segments("blank.wav")[0][0]]
+        self.assertEqual(len(each_alone[0]), 2, "the hiss is cut between the bursts")
+        self.assertEqual(len(segments("hiss.wav")[0][0]), 1, "the saved threshold keeps the hiss")
+        cases = [
+            (["--threshold", "auto"], each_alone,
+             "zr-tarrow: warning: 'blank' has no suggested threshold (the clip is digital silence);"
+             " it keeps -50 dB\n"),
+            (["--threshold", "auto", "--threshold", "-30"], segments("--threshold", "-30", *clips)[0], ""),
+            (["--threshold", "-30", "--threshold", "auto"], each_alone, None),
+        ]
+        for options, expected, stderr in cases:
+            found, warnings = segments(*options, *clips)
+            self.assertEqual(found, expected, options)
+            if stderr is not None:
+                self.assertEqual(warnings, stderr, options)
+
     def test_help_lists_the_commands_and_refusals(self):
         result = self.run_tool("--help")
         self.assertEqual(result.returncode, 0)

@@ -112,6 +112,48 @@ TEST_F(Content, TypedValuesSnapToTheIntervalAndTheRange)
     }
 }
 
+TEST_F(Content, TheThresholdKnobsMenuTurnsItToTheClipsSuggestionAndPushesIt)
+{
+    host.showClip(3.0);
+    host.display.controls.tailMs = 400.0f;
+    vorn::ThresholdSuggestion suggested;
+    suggested.missing = vorn::NoSuggestion::none;
+    suggested.thresholdDb = -57.5f;
+    host.display.suggestion = suggested;
+    content.timerCallback();
+
+    const auto menu = content.thresholdMenu();
+    juce::PopupMenu::MenuItemIterator items(menu);
+    ASSERT_TRUE(items.next());
+    const auto& item = items.getItem();
+    EXPECT_EQ(item.text, "Set from this clip's noise floor (-57.5 dB)");
+    ASSERT_NE(item.action, nullptr);
+    item.action();
+    EXPECT_DOUBLE_EQ(content.thresholdSlider.getValue(), -57.5);
+    ASSERT_EQ(host.pushes.size(), 1u);
+    EXPECT_EQ(host.pushes.back().thresholdDb, -57.5f);
+    EXPECT_EQ(host.pushes.back().tailMs, 400.0f);
+
+    // A right-click asks for the menu and leaves the knob where it is.
+    int menus = 0;
+    content.thresholdSlider.onMenu = [&menus] { ++menus; };
+    auto& knob = content.thresholdSlider;
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent down(
+        juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 10.0f},
+        juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier),
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &knob, &knob, now, {10.0f, 10.0f}, now, 1, false);
+    knob.mouseDown(down);
+    knob.mouseDrag(down.withNewPosition(juce::Point<float>(10.0f, -200.0f)));
+    knob.mouseUp(down.withNewPosition(juce::Point<float>(10.0f, -200.0f)));
+    EXPECT_EQ(menus, 1);
+    EXPECT_DOUBLE_EQ(content.thresholdSlider.getValue(), -57.5);
+    EXPECT_EQ(host.pushes.size(), 1u);
+    EXPECT_TRUE(knob.getTooltip().contains("Right-click to set it from this clip's noise floor"));
+}
+
 TEST_F(Content, DoubleClickValueIsTheDefault)
 {
     const double defaults[] = {-45.0, 10.0, 150.0, 200.0, 5.0};

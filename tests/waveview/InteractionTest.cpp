@@ -1,4 +1,5 @@
 #include "tests/waveview/WaveViewFixture.h"
+#include "waveview/ThresholdMenu.h"
 #include "waveview/WaveGeometry.h"
 
 #include <random>
@@ -100,6 +101,61 @@ TEST_F(Interaction, ADoubleClickOnALineResetsTheThreshold)
     view.mouseDoubleClick(mouse(view, 400.0f, y, 400.0f, y));
     ASSERT_EQ(host.controlsSet.size(), 1u);
     EXPECT_EQ(host.controlsSet.back().thresholdDb, -45.0f);
+}
+
+// The threshold menu's one item.
+juce::PopupMenu::Item onlyItem(const juce::PopupMenu& menu)
+{
+    juce::PopupMenu::MenuItemIterator items(menu);
+    if (!items.next())
+        return {};
+    auto item = items.getItem();
+    EXPECT_FALSE(items.next()) << "one item only";
+    return item;
+}
+
+TEST_F(Interaction, TheLinesMenuSetsTheClipsSuggestedThresholdOrSaysWhyThereIsNone)
+{
+    host.controls.preRollMs = 33.0f;
+    auto display = clipDisplay(constantEnvelope(10.0, 0.5f));
+    vorn::ThresholdSuggestion suggested;
+    suggested.missing = vorn::NoSuggestion::none;
+    suggested.thresholdDb = -52.3f;
+    display.suggestion = suggested;
+    show(display);
+
+    const auto item = onlyItem(view.thresholdMenu());
+    EXPECT_EQ(item.text, "Set from this clip's noise floor (-52.3 dB)");
+    ASSERT_TRUE(item.isEnabled);
+    ASSERT_NE(item.action, nullptr);
+    item.action();
+    ASSERT_EQ(host.controlsSet.size(), 1u);
+    EXPECT_EQ(host.controlsSet.back().thresholdDb, -52.3f);
+    EXPECT_EQ(host.controlsSet.back().preRollMs, 33.0f); // nothing else changes
+
+    vorn::ThresholdSuggestion silent;
+    silent.missing = vorn::NoSuggestion::digitalSilence;
+    struct Case
+    {
+        bool hasRegion;
+        std::optional<vorn::ThresholdSuggestion> suggestion;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, std::nullopt, "Set from this clip's noise floor (the clip is still being read)"},
+        {true, silent, "Set from this clip's noise floor (the clip is digital silence)"},
+        {false, std::nullopt, "Set from this clip's noise floor (no clip is shown)"},
+    };
+    for (const auto& c : cases)
+    {
+        display.hasRegion = c.hasRegion;
+        display.suggestion = c.suggestion;
+        show(display);
+        const auto disabled = onlyItem(view.thresholdMenu());
+        EXPECT_EQ(disabled.text, c.text);
+        EXPECT_FALSE(disabled.isEnabled) << c.text;
+        EXPECT_EQ(disabled.action, nullptr) << c.text;
+    }
 }
 
 TEST_F(Interaction, TheOverviewMovesAndResizesTheWindow)
