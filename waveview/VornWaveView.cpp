@@ -1,6 +1,7 @@
 #include "waveview/VornWaveView.h"
 
 #include "waveview/WaveColumns.h"
+#include "waveview/WaveGeometry.h"
 #include "waveview/WaveTexts.h"
 
 #include <cmath>
@@ -104,9 +105,38 @@ void VornWaveView::timerCallback()
     const auto& p = display.playhead;
     if (!isDrawable() || !(p.recent && p.playing))
         return;
+    const auto before = display.playhead;
+    const auto viewBefore = view;
     display.playhead = host.playheadNow();
     updatePlayhead();
+    // While the view stands still only the playhead's marks move: repainting just them spares
+    // the whole view and the editor beneath it at every tick of playback.
+    if (view.start == viewBefore.start && view.span == viewBefore.span &&
+        repaintPlayheadMarks(before) && repaintPlayheadMarks(display.playhead))
+        return;
     repaint();
+}
+
+bool VornWaveView::repaintPlayheadMarks(const VornPlayhead& p)
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto x = static_cast<float>(xOfTime(p.seconds));
+    // Off the view, the mark sits at an edge; a full repaint covers that rare case.
+    if (!p.known || x < 0.0f || x > static_cast<float>(w) || view.total <= 0.0)
+        return false;
+
+    const auto column = static_cast<int>(std::floor(x));
+    repaint(column - 6, 0, 13, vornwave::waveHeight(h));
+    const auto ruler = vornwave::rulerArea(w, h);
+    const auto pillX = static_cast<int>(std::floor(vornwave::rulerPillX(x, w)));
+    repaint(pillX - 2, ruler.getY() - 2, 63, ruler.getHeight() + 4);
+    const auto overview = vornwave::overviewArea(w, h);
+    const auto overviewX =
+        overview.getX() +
+        static_cast<int>(std::floor(p.seconds / view.total * overview.getWidth()));
+    repaint(overviewX - 2, overview.getY(), 5, overview.getHeight());
+    return true;
 }
 
 void VornWaveView::updatePlayhead()

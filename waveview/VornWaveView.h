@@ -113,6 +113,8 @@ private:
         bool operator==(const LayerKey&) const;
     };
 
+    // Repaints where the playhead p is drawn; false when that is not a few strips.
+    bool repaintPlayheadMarks(const VornPlayhead& p);
     void paintMessage(juce::Graphics&, const juce::String& text) const;
     void paintClip(juce::Graphics&);
     LayerKey layerKeyNow() const;

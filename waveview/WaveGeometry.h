@@ -61,6 +61,12 @@ inline double amplitude(int waveH)
     return waveH / 2.0 - 2.0;
 }
 
+// Left edge of the ruler's playhead pill (58 wide) for a playhead at x, kept inside the width.
+inline float rulerPillX(float x, int width)
+{
+    return x - 29.0f < 0.0f ? 0.0f : std::min(static_cast<float>(width) - 58.0f, x - 29.0f);
+}
+
 // Distance of the two threshold lines from the centre.
 inline double thresholdOffset(double thresholdDb, int waveH)
 {

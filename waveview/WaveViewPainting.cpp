@@ -341,8 +341,7 @@ void VornWaveView::drawRuler(juce::Graphics& g, juce::Rectangle<float> area) con
     const auto px = static_cast<float>((p.seconds - view.start) / view.span * w);
     const auto ph = area.getHeight() + 1.0f;
     const auto pillY = area.getY() + area.getHeight() / 2.0f + 1.0f - ph / 2.0f;
-    const auto pillX =
-        px - 29.0f < 0.0f ? 0.0f : std::min(static_cast<float>(w) - 58.0f, px - 29.0f);
+    const auto pillX = vornwave::rulerPillX(px, w);
 
     g.setColour(palette.surface);
     g.fillRect(juce::Rectangle<float>(pillX - 1.0f, pillY, 60.0f, ph));

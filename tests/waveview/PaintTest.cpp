@@ -311,3 +311,92 @@ TEST_F(Paint, AKeptPictureFollowsEveryChange)
         EXPECT_EQ(differing, 0);
     }
 }
+
+namespace
+{
+
+// Records what a component asks to have repainted, in place of a window.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        everything = true;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.add(area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    bool everything = false;
+    juce::RectangleList<int> areas;
+};
+
+} // namespace
+
+// At a playback tick of a still view only strips around the old and new playhead are
+// repainted, and repainting just them gives the picture of a whole paint.
+TEST_F(Paint, APlaybackTickRepaintsOnlyWhereThePlayheadWasAndIs)
+{
+    struct Case
+    {
+        const char* name;
+        double from, to; // seconds on the 10-second clip
+        bool zoomed;     // following scrolls a zoomed view: everything is repainted
+        bool strips;
+    };
+    const Case cases[] = {
+        {"across the middle", 4.0, 4.3, false, true},
+        {"into the pill's left limit", 0.5, 0.1, false, true},
+        {"into the pill's right limit", 9.5, 9.98, false, true},
+        {"scrolled by following", 4.0, 5.5, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VornWaveView v{host};
+        v.stopTimer();
+        v.setSize(width, paintHeight);
+        v.setVisible(true); // a hidden component asks for no repaint
+        host.playhead = {true, true, c.from, true};
+        v.setDisplay(host.getDisplay(), true);
+        if (c.zoomed)
+            v.zoomBy(4.0);
+        paintView(v);
+        auto picture = paintView(v); // through the kept still layer, like every later paint
+
+        auto* recorder = new RepaintRecorder; // owned by the view from here
+        v.setCachedComponentImage(recorder);
+        recorder->everything = false; // installing it repaints everything once
+        recorder->areas.clear();
+        host.playhead.seconds = c.to;
+        v.timerCallback();
+        const auto everything = recorder->everything;
+        const auto areas = recorder->areas;
+        v.setCachedComponentImage(nullptr);
+
+        EXPECT_EQ(everything, !c.strips);
+        if (!c.strips)
+            continue;
+        ASSERT_FALSE(areas.isEmpty());
+        const auto bounds = areas.getBounds();
+        EXPECT_LT(bounds.getWidth() * paintHeight / 4, width * paintHeight) << "a few strips";
+        for (const auto& area : areas)
+        {
+            picture.clear(area); // what the editor beneath repaints, as the view is not opaque
+            juce::Graphics g(picture);
+            g.reduceClipRegion(area);
+            v.paint(g);
+        }
+        // Shadows and text drawn within a clip may round a unit apart.
+        const auto whole = paintView(v);
+        int differing = 0;
+        for (int y = 0; y < paintHeight; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += near(picture.getPixelAt(x, y), whole.getPixelAt(x, y), 2) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+    }
+}
