@@ -47,11 +47,33 @@ std::shared_ptr<const vorn::Envelope> speechHour()
     return envelope;
 }
 
-// A view of the hour, every silence cut, the playhead playing in the middle.
+// What the editor puts beneath the view: an opaque background with a card on it.
+struct EditorBackground : juce::Component
+{
+    EditorBackground() { setOpaque(true); }
+    void paint(juce::Graphics& g) override
+    {
+        g.setGradientFill(juce::ColourGradient(juce::Colours::whitesmoke, 0.0f, 0.0f,
+                                               juce::Colours::lightgrey, 0.0f,
+                                               static_cast<float>(getHeight()), false));
+        g.fillAll();
+        g.setColour(juce::Colours::white.withAlpha(0.55f));
+        g.fillRoundedRectangle(getLocalBounds().reduced(24).toFloat(), 10.0f);
+    }
+};
+
+// A view of the hour, every silence cut, the playhead playing in the middle; in the editor's
+// place over an opaque background, or on its own (then what lies beneath is unknown).
 struct HourView
 {
-    HourView()
+    explicit HourView(bool inEditor)
     {
+        if (inEditor)
+        {
+            background.setSize(widestView + 80, tallestView + 120);
+            background.addAndMakeVisible(view);
+            view.setTopLeftPosition(40, 94);
+        }
         vorn::Settings settings;
         settings.allSilences = true;
         host.display.hasRegion = true;
@@ -68,12 +90,13 @@ struct HourView
     }
 
     SnapshotHost host;
+    EditorBackground background;
     VornWaveView view{host};
 };
 
 void columnsForAnHour(benchmark::State& state)
 {
-    HourView hour;
+    HourView hour{false};
     for (auto _ : state)
     {
         VornWaveView::Cache cold;
@@ -88,14 +111,16 @@ void maxScanOverAnHour(benchmark::State& state)
         benchmark::DoNotOptimize(*std::max_element(levels.begin(), levels.end()));
 }
 
+// range(0): the hovered control; range(1): 1 in the editor's place, 0 on its own.
 void paintWithWarmCaches(benchmark::State& state)
 {
-    HourView hour;
+    HourView hour{state.range(1) != 0};
     hour.view.setHover(static_cast<int>(state.range(0)), state.range(0) != 0 ? "Min silence" : "");
     juce::Image image(juce::Image::ARGB, widestView, tallestView, true, juce::SoftwareImageType());
+    for (int warm = 0; warm < 2; ++warm) // the column caches, then the kept picture
     {
         juce::Graphics g(image);
-        hour.view.paint(g); // fills both caches
+        hour.view.paint(g);
     }
     for (auto _ : state)
     {
@@ -118,8 +143,14 @@ void blendEveryPixelOnce(benchmark::State& state)
 
 BENCHMARK(columnsForAnHour)->Unit(benchmark::kMillisecond);
 BENCHMARK(maxScanOverAnHour)->Unit(benchmark::kMillisecond);
-// 0: during playback; 4: with Min silence hovered, a mark on every gap of the hour.
-BENCHMARK(paintWithWarmCaches)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
+// 0: during playback; 4: with Min silence hovered, a mark on every gap of the hour. Then 1: in
+// the editor's place, the target; 0: on its own, for comparison.
+BENCHMARK(paintWithWarmCaches)
+    ->Args({0, 1})
+    ->Args({4, 1})
+    ->Args({0, 0})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(blendEveryPixelOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -129,5 +160,5 @@ int main(int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     return runWithRatios(
         argc, argv, {{"columnsForAnHour", "maxScanOverAnHour", 1.5}},
-        {{"paintWithWarmCaches/0", 0.016, 0.25}, {"paintWithWarmCaches/4", 0.016, 0.25}});
+        {{"paintWithWarmCaches/0/1", 0.016, 0.25}, {"paintWithWarmCaches/4/1", 0.016, 0.25}});
 }

@@ -13,6 +13,9 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
     // The palette must be valid before anything draws.
     lookAndFeel.setDark(false);
     setLookAndFeel(&lookAndFeel);
+    // Its background fills it; the waveform view, seeing an opaque parent, paints that
+    // background beneath itself and is opaque too.
+    setOpaque(true);
 
     const auto& specs = trimKnobs();
     const auto sliders = knobs();

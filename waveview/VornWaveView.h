@@ -73,6 +73,7 @@ public:
     const Cache& getOverviewCache() const { return overviewCache; }
 
     void paint(juce::Graphics&) override;
+    void parentHierarchyChanged() override;
     void mouseMove(const juce::MouseEvent&) override;
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
@@ -101,15 +102,17 @@ private:
     // What the still part of a clip's picture (ground, columns, threshold, marks) is drawn from.
     struct LayerKey
     {
-        int width = 0, waveH = 0;
-        double start = 0.0, span = 0.0;
+        juce::Rectangle<int> bounds;
+        juce::Point<int> parentSize;
+        bool opaque = false;
+        double start = 0.0, span = 0.0, total = 0.0;
         const void* envelope = nullptr;
         const void* segments = nullptr;
-        long long regionStart = 0;
+        long long regionStart = 0, regionEnd = 0;
         double sampleRate = 0.0;
         float thresholdDb = 0.0f;
         int hoveredControl = 0;
-        juce::uint32 line = 0, accent = 0, text = 0, textDim = 0;
+        juce::uint32 line = 0, accent = 0, text = 0, textDim = 0, knob = 0, surface = 0;
         bool operator==(const LayerKey&) const;
     };
 
@@ -118,14 +121,18 @@ private:
     void paintMessage(juce::Graphics&, const juce::String& text) const;
     void paintClip(juce::Graphics&);
     LayerKey layerKeyNow() const;
-    void drawStillLayer(juce::Graphics&, int waveH);
+    void drawStillLayer(juce::Graphics&);
+    // The parent's own look beneath the view, when the view is opaque.
+    void paintBeneath(juce::Graphics&);
     void drawGround(juce::Graphics&, int waveH) const;
     void drawThreshold(juce::Graphics&, int waveH) const;
     void drawControlMarks(juce::Graphics&, int waveH) const;
     void drawThresholdPill(juce::Graphics&, int waveH) const;
     void drawPlayhead(juce::Graphics&, int waveH) const;
-    void drawRuler(juce::Graphics&, juce::Rectangle<float> area) const;
+    void drawRulerLabels(juce::Graphics&, juce::Rectangle<float> area) const;
+    void drawRulerPill(juce::Graphics&, juce::Rectangle<float> area) const;
     void drawOverview(juce::Graphics&, juce::Rectangle<float> area);
+    void drawOverviewPlayhead(juce::Graphics&, juce::Rectangle<float> area) const;
 
     double xOfTime(double seconds) const; // in the waveform area and the ruler
     double xOfSample(long long sample) const;

@@ -85,11 +85,12 @@ void VornWaveView::drawColumns(juce::Graphics& g, juce::Rectangle<float> area,
 
 bool VornWaveView::LayerKey::operator==(const LayerKey& o) const
 {
-    return width == o.width && waveH == o.waveH && start == o.start && span == o.span &&
-           envelope == o.envelope && segments == o.segments && regionStart == o.regionStart &&
+    return bounds == o.bounds && parentSize == o.parentSize && opaque == o.opaque &&
+           start == o.start && span == o.span && total == o.total && envelope == o.envelope &&
+           segments == o.segments && regionStart == o.regionStart && regionEnd == o.regionEnd &&
            sampleRate == o.sampleRate && thresholdDb == o.thresholdDb &&
            hoveredControl == o.hoveredControl && line == o.line && accent == o.accent &&
-           text == o.text && textDim == o.textDim;
+           text == o.text && textDim == o.textDim && knob == o.knob && surface == o.surface;
 }
 
 void VornWaveView::drawGround(juce::Graphics& g, int waveH) const
@@ -103,27 +104,37 @@ void VornWaveView::drawGround(juce::Graphics& g, int waveH) const
 
 void VornWaveView::paint(juce::Graphics& g)
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
-    const auto waveH = vornwave::waveHeight(h);
+    const auto waveH = vornwave::waveHeight(getHeight());
+    if (bound && display.hasRegion && isDrawable())
+        return paintClip(g);
 
-    if (!bound || !display.hasRegion || !isDrawable())
-    {
-        drawGround(g, waveH);
-        if (!bound)
-            paintMessage(g,
-                         vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName()));
-        else if (!display.hasRegion)
-            paintMessage(g, vornwave::noClipMessage());
-        else
-            paintMessage(g, vornwave::readingMessage(display.name));
-    }
+    paintBeneath(g);
+    drawGround(g, waveH);
+    if (!bound)
+        paintMessage(g, vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName()));
+    else if (!display.hasRegion)
+        paintMessage(g, vornwave::noClipMessage());
     else
-    {
-        paintClip(g);
-        drawRuler(g, vornwave::rulerArea(w, h).toFloat());
-        drawOverview(g, vornwave::overviewArea(w, h).toFloat());
-    }
+        paintMessage(g, vornwave::readingMessage(display.name));
+}
+
+void VornWaveView::parentHierarchyChanged()
+{
+    // Over an opaque parent the view paints the parent's look beneath itself into its kept
+    // picture, so it can be opaque: a repaint then neither blends the picture nor repaints the
+    // parent beneath it.
+    const auto* parent = getParentComponent();
+    setOpaque(parent != nullptr && parent->isOpaque());
+}
+
+void VornWaveView::paintBeneath(juce::Graphics& g)
+{
+    if (!isOpaque())
+        return;
+    auto* parent = getParentComponent();
+    juce::Graphics::ScopedSaveState state(g);
+    g.setOrigin(-getPosition());
+    parent->paint(g);
 }
 
 void VornWaveView::paintMessage(juce::Graphics& g, const juce::String& text) const
@@ -138,13 +149,18 @@ VornWaveView::LayerKey VornWaveView::layerKeyNow() const
 {
     const auto& palette = family::familyPalette(*this);
     LayerKey key;
-    key.width = getWidth();
-    key.waveH = vornwave::waveHeight(getHeight());
+    key.bounds = getBounds();
+    key.parentSize = getParentComponent() != nullptr
+                         ? getParentComponent()->getLocalBounds().getBottomRight()
+                         : juce::Point<int>();
+    key.opaque = isOpaque();
     key.start = view.start;
     key.span = view.span;
+    key.total = view.total;
     key.envelope = display.envelope.get();
     key.segments = display.segments.get();
     key.regionStart = display.regionStart;
+    key.regionEnd = display.regionEnd;
     key.sampleRate = display.sampleRate;
     key.thresholdDb = display.controls.thresholdDb;
     key.hoveredControl = hoveredControl;
@@ -152,56 +168,77 @@ VornWaveView::LayerKey VornWaveView::layerKeyNow() const
     key.accent = palette.accent.getARGB();
     key.text = palette.text.getARGB();
     key.textDim = palette.textDim.getARGB();
+    key.knob = palette.knob.getARGB();
+    key.surface = palette.surface.getARGB();
     return key;
 }
 
-void VornWaveView::drawStillLayer(juce::Graphics& g, int waveH)
+void VornWaveView::drawStillLayer(juce::Graphics& g)
 {
     const auto w = getWidth();
+    const auto h = getHeight();
+    const auto waveH = vornwave::waveHeight(h);
+    paintBeneath(g);
     drawGround(g, waveH);
-    juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(insideRounded({0, 0, w, waveH}, cornerRadius));
-    drawColumns(g, juce::Rectangle<int>(0, 0, w, waveH).toFloat(),
-                columnsFor(waveCache, view.start, view.start + view.span, std::max(1, w)), 1.0f);
-    drawThreshold(g, waveH);
-    drawControlMarks(g, waveH);
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(insideRounded({0, 0, w, waveH}, cornerRadius));
+        drawColumns(g, juce::Rectangle<int>(0, 0, w, waveH).toFloat(),
+                    columnsFor(waveCache, view.start, view.start + view.span, std::max(1, w)),
+                    1.0f);
+        drawThreshold(g, waveH);
+        drawControlMarks(g, waveH);
+    }
+    drawRulerLabels(g, vornwave::rulerArea(w, h).toFloat());
+    drawOverview(g, vornwave::overviewArea(w, h).toFloat());
 }
 
 void VornWaveView::paintClip(juce::Graphics& g)
 {
     const auto w = getWidth();
-    const auto waveH = vornwave::waveHeight(getHeight());
+    const auto h = getHeight();
+    const auto waveH = vornwave::waveHeight(h);
 
     // The layer holds the envelope and segments it was drawn from only by address, so it is
     // trusted only while the display still holds them (the key compares them with the display's).
     const auto key = layerKeyNow();
     const auto layerIsCurrent = stillLayer.isValid() && key == stillLayerKey;
-    if (!layerIsCurrent && key == lastPaintedKey && w > 0 && waveH > 0)
+    if (!layerIsCurrent && key == lastPaintedKey && w > 0 && h > 0)
     {
-        if (stillLayer.getWidth() != w || stillLayer.getHeight() != waveH)
-            stillLayer = juce::Image(juce::Image::ARGB, w, waveH, true, juce::SoftwareImageType());
+        const auto format = isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
+        if (stillLayer.getWidth() != w || stillLayer.getHeight() != h ||
+            stillLayer.getFormat() != format)
+            stillLayer = juce::Image(format, w, h, true, juce::SoftwareImageType());
         else
             stillLayer.clear(stillLayer.getBounds());
         juce::Graphics layer(stillLayer);
-        drawStillLayer(layer, waveH);
+        drawStillLayer(layer);
         stillLayerKey = key;
     }
     lastPaintedKey = key;
 
     if (stillLayer.isValid() && key == stillLayerKey)
-        g.drawImageAt(stillLayer, 0, 0);
-    else
-        drawStillLayer(g, waveH);
-
-    juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(insideRounded({0, 0, w, waveH}, cornerRadius));
-    if (hoverText.isNotEmpty())
     {
-        const auto& palette = family::familyPalette(*this);
-        family::drawChip(g, palette, hoverText, 10.0f, 8.5f, false, palette.accent, false);
+        // An image is drawn at the colour's opacity, which a parent's painting may have left low.
+        g.setOpacity(1.0f);
+        g.drawImageAt(stillLayer, 0, 0);
     }
-    drawThresholdPill(g, waveH);
-    drawPlayhead(g, waveH);
+    else
+        drawStillLayer(g);
+
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(insideRounded({0, 0, w, waveH}, cornerRadius));
+        if (hoverText.isNotEmpty())
+        {
+            const auto& palette = family::familyPalette(*this);
+            family::drawChip(g, palette, hoverText, 10.0f, 8.5f, false, palette.accent, false);
+        }
+        drawThresholdPill(g, waveH);
+        drawPlayhead(g, waveH);
+    }
+    drawRulerPill(g, vornwave::rulerArea(w, h).toFloat());
+    drawOverviewPlayhead(g, vornwave::overviewArea(w, h).toFloat());
 }
 
 void VornWaveView::drawThreshold(juce::Graphics& g, int waveH) const
@@ -312,7 +349,7 @@ void VornWaveView::drawPlayhead(juce::Graphics& g, int waveH) const
     }
 }
 
-void VornWaveView::drawRuler(juce::Graphics& g, juce::Rectangle<float> area) const
+void VornWaveView::drawRulerLabels(juce::Graphics& g, juce::Rectangle<float> area) const
 {
     const auto& palette = family::familyPalette(*this);
     const auto w = getWidth();
@@ -332,7 +369,13 @@ void VornWaveView::drawRuler(juce::Graphics& g, juce::Rectangle<float> area) con
             juce::Rectangle<float>(x - 30.0f, area.getY() + 3.0f, 60.0f, area.getHeight() - 3.0f),
             juce::Justification::centred, true);
     }
+}
 
+void VornWaveView::drawRulerPill(juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    const auto& palette = family::familyPalette(*this);
+    const auto w = getWidth();
+    const auto step = vornwave::rulerStep(view.span, w);
     const auto& p = display.playhead;
     if (!p.known || p.seconds < view.start || p.seconds > view.start + view.span)
         return;
@@ -381,7 +424,13 @@ void VornWaveView::drawOverview(juce::Graphics& g, juce::Rectangle<float> area)
     g.setColour(palette.text.withAlpha(0.8f));
     g.fillRect(juce::Rectangle<float>(x0, area.getY(), 2.0f, area.getHeight()));
     g.fillRect(juce::Rectangle<float>(x0 + bw - 2.0f, area.getY(), 2.0f, area.getHeight()));
+}
 
+void VornWaveView::drawOverviewPlayhead(juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    const auto& palette = family::familyPalette(*this);
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(insideRounded(area.toNearestInt(), overviewRadius));
     const auto& p = display.playhead;
     if (p.known && p.seconds >= 0.0 && p.seconds <= view.total)
     {

@@ -400,3 +400,81 @@ TEST_F(Paint, APlaybackTickRepaintsOnlyWhereThePlayheadWasAndIs)
         EXPECT_EQ(differing, 0);
     }
 }
+
+namespace
+{
+
+// An opaque parent with something beneath the view, as the editor's background and card.
+struct OpaqueParent : juce::Component
+{
+    OpaqueParent() { setOpaque(true); }
+    void paint(juce::Graphics& g) override
+    {
+        g.setGradientFill(juce::ColourGradient(juce::Colours::darkblue, 0.0f, 0.0f,
+                                               juce::Colours::orange, 0.0f,
+                                               static_cast<float>(getHeight()), false));
+        g.fillAll();
+        g.setColour(juce::Colours::white.withAlpha(0.5f));
+        g.fillRoundedRectangle(getLocalBounds().reduced(10).toFloat(), 10.0f);
+    }
+};
+
+// The parent, then the view drawn over it at its place.
+juce::Image paintScene(OpaqueParent& parent, VornWaveView& view, juce::Point<int> at)
+{
+    juce::Image image(juce::Image::ARGB, parent.getWidth(), parent.getHeight(), true,
+                      juce::SoftwareImageType());
+    juce::Graphics g(image);
+    parent.paint(g);
+    g.setOrigin(at);
+    g.reduceClipRegion(view.getLocalBounds());
+    view.paint(g);
+    return image;
+}
+
+} // namespace
+
+TEST_F(Paint, OverAnOpaqueParentTheViewIsOpaqueAndPaintsWhatWouldShowThrough)
+{
+    OpaqueParent parent;
+    parent.setSize(width + 40, paintHeight + 60);
+    const juce::Point<int> at{20, 30};
+    VornWaveView inside{host};
+    inside.stopTimer();
+    parent.addAndMakeVisible(inside);
+    inside.setBounds({at.x, at.y, width, paintHeight});
+    EXPECT_TRUE(inside.isOpaque());
+    EXPECT_FALSE(view.isOpaque()) << "without a parent nothing is known of what lies beneath";
+
+    host.playhead = {true, true, 3.0, true};
+    show(clipDisplay(constantEnvelope(10.0, 0.3f), segmentsOf({{0, 240000}})));
+    inside.setDisplay(host.getDisplay(), true);
+
+    // The first paint draws directly, the second through the kept picture; a clip not yet
+    // read paints the message over the parent's look.
+    for (const auto* pass : {"direct", "kept", "reading"})
+    {
+        SCOPED_TRACE(pass);
+        if (juce::String(pass) == "reading")
+        {
+            auto reading = host.getDisplay();
+            reading.envelope = nullptr;
+            view.setDisplay(reading, true);
+            inside.setDisplay(reading, true);
+        }
+        const auto expected = paintScene(parent, view, at);
+        juce::Image actual(juce::Image::ARGB, parent.getWidth(), parent.getHeight(), true,
+                           juce::SoftwareImageType());
+        {
+            juce::Graphics g(actual);
+            g.setOrigin(at);
+            g.setColour(juce::Colours::white.withAlpha(0.3f)); // as a parent may leave it
+            inside.paint(g); // opaque: nothing of the parent is painted beneath it
+        }
+        int differing = 0;
+        for (int y = at.y; y < at.y + paintHeight; ++y)
+            for (int x = at.x; x < at.x + width; ++x)
+                differing += near(actual.getPixelAt(x, y), expected.getPixelAt(x, y), 2) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+    }
+}
