@@ -44,10 +44,14 @@ Apply setsPath(juce::File Options::*field, const juce::String& missing)
     };
 }
 
-// A control, refused outside the range the editor's knob offers.
-Flag control(const char* name, vorn::ControlRange range, std::optional<float> Options::*field)
+// The longest gap --max-gap keeps.
+constexpr vorn::ControlRange maxGapMsRange{0.0f, 10000.0f};
+
+// A number, refused outside its range.
+Flag limited(const char* name, std::optional<Command> command, vorn::ControlRange range,
+             std::optional<float> Options::*field)
 {
-    return {name, std::nullopt, true,
+    return {name, command, true,
             [=](Options& o, const juce::String& value)
             {
                 const juce::String flag(name);
@@ -61,6 +65,12 @@ Flag control(const char* name, vorn::ControlRange range, std::optional<float> Op
                 o.*field = static_cast<float>(*number);
                 return juce::String();
             }};
+}
+
+// A control, refused outside the range the editor's knob offers.
+Flag control(const char* name, vorn::ControlRange range, std::optional<float> Options::*field)
+{
+    return limited(name, std::nullopt, range, field);
 }
 
 const std::vector<Flag>& flags()
@@ -77,6 +87,10 @@ const std::vector<Flag>& flags()
         {"--bypass", std::nullopt, false, setsOn(&Options::bypass)},
         {"--float", Command::render, false, setsOn(&Options::floatOutput)},
         {"--float", Command::exportClips, false, setsOn(&Options::floatOutput)},
+        {"--close-gaps", Command::render, false, setsOn(&Options::closeGaps)},
+        {"--close-gaps", Command::exportClips, false, setsOn(&Options::closeGaps)},
+        limited("--max-gap", Command::render, maxGapMsRange, &Options::maxGapMs),
+        limited("--max-gap", Command::exportClips, maxGapMsRange, &Options::maxGapMs),
         {"--json", Command::analyse, false, setsOn(&Options::json)},
         {"-o", Command::render, true,
          [](Options& o, const juce::String& value)
@@ -139,6 +153,10 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --no-trim           play the clips untrimmed
   --bypass            bypass the plug-in
   --float             write 32-bit float files (render, export); 24-bit otherwise
+  --close-gaps        remove the cut stretches, joining the kept parts at their fades
+                      (render, export); a time map goes beside each file
+  --max-gap MS        0 to 10000: shorten every gap between kept parts to at most MS of its
+                      own room tone instead (render, export); implies --close-gaps
   --quiet             no progress on standard error
   --                  every argument after this is an input
   -h, --help          this text
@@ -147,6 +165,11 @@ Files come out with every channel of the widest clip. A 16- or 24-bit recording 
 for bit wherever it is not faded or cut; samples beyond full scale are clipped, with a
 warning, unless --float is given. The output replaces an earlier file only once it is
 complete; an interrupted run leaves the earlier file as it was.
+
+With --close-gaps or --max-gap the output is shorter than the input, and OUT.timemap.tsv beside
+it (none for standard output) says where each piece came from: one line per piece of output
+start, input start and length in seconds, tab-separated, under a header line, so that chapter
+marks and transcripts can be moved. The kept parts are the plug-in's render as it is.
 
 Refused, with a message and a non-zero exit, and no output written: a missing or unreadable
 file, a folder, an unknown format, an empty recording, recordings of different sample rates,

@@ -26,7 +26,9 @@ struct Options
     bool quiet = false;
     bool noTrim = false;
     bool bypass = false;
-    bool floatOutput = false; // 32-bit float files instead of 24-bit integer ones
+    bool floatOutput = false;      // 32-bit float files instead of 24-bit integer ones
+    bool closeGaps = false;        // render, export: the cut stretches removed
+    std::optional<float> maxGapMs; // render, export: gaps shortened to this, as room tone
     std::optional<float> thresholdDb, preRollMs, tailMs, minSilenceMs, fadeMs;
     std::optional<bool> allSilences;
 };

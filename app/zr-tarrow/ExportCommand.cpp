@@ -1,6 +1,8 @@
 // One trimmed export per clip, through the plug-in's own export.
+#include "ClosedExport.h"
 #include "Commands.h"
 #include "FileIdentity.h"
+#include "GapClosing.h"
 #include "Interruption.h"
 #include "Summary.h"
 #include "Track.h"
@@ -56,7 +58,9 @@ int runExport(const Options& options)
         if (interruptingSignal() != 0)
             return 1;
         track->getInstance().setSelection({clip.region});
-        const auto result = track->getProcessor().exportCurrentTo(options.outDir, format);
+        const auto result = closesGaps(options)
+                                ? exportClosed(*track, clip, options, format)
+                                : track->getProcessor().exportCurrentTo(options.outDir, format);
         if (interruptingSignal() != 0)
             return 1;
         if (result.error.isNotEmpty())

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""End-to-end tests of what zr-tarrow offers people who edit spoken word: gaps closed or
+shortened, cut lists, the settings it used, output formats and batches.
+
+    test_spoken_word.py BUILD_DIR
+"""
+import json
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import test_zr_tarrow as base  # noqa: E402  (takes BUILD_DIR from the arguments)
+
+RATE = base.RATE
+ROOM = 0.002  # room tone, well below the threshold
+
+
+def talk(layout, seed):
+    """[(seconds, level)...] into samples: tone bursts at level over seeded room tone."""
+    rng = random.Random(seed)
+    samples = base.bursts(layout)
+    return [v + rng.uniform(-ROOM, ROOM) for v in samples]
+
+
+def largest_step(samples):
+    return max(abs(b - a) for a, b in zip(samples, samples[1:]))
+
+
+def time_map(path):
+    with open(path) as f:
+        lines = f.read().splitlines()
+    assert lines[0] == "output\tinput\tlength", lines[0]
+    return [tuple(round(float(v) * RATE) for v in line.split("\t")) for line in lines[1:]]
+
+
+class SpokenWord(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.root = tempfile.TemporaryDirectory()
+        prefix = os.path.join(cls.root.name, "prefix")
+        subprocess.run(["cmake", "--install", base.BUILD, "--prefix", prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        cls.binary = os.path.join(prefix, "bin", "zr-tarrow")
+        home = os.path.join(cls.root.name, "home")
+        os.makedirs(home)
+        cls.env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       XDG_STATE_HOME=os.path.join(home, ".local", "state"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.root.cleanup()
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(dir=self.root.name)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def run_tool(self, *args):
+        result = subprocess.run([self.binary, *args], cwd=self.dir, env=self.env,
+                                capture_output=True, text=True, timeout=300)
+        self.assertEqual(result.returncode, 0, (args, result.stderr))
+        return result
+
+    def takes(self):
+        """Two takes with known bursts; in "all" mode the 0.25 s pause stays (below the minimum
+        silence) and the longer ones are cut."""
+        layouts = [[(0.3, 0), (0.6, 0.5), (0.9, 0), (0.4, 0.4), (0.25, 0), (0.7, 0.6), (0.4, 0)],
+                   [(0.2, 0), (0.5, 0.3), (1.2, 0), (0.3, 0.5), (0.3, 0)]]
+        names = []
+        for i, layout in enumerate(layouts):
+            names.append("take%d.wav" % (i + 1))
+            base.write_wav(self.path(names[-1]), [talk(layout, i)])
+        return names
+
+    def segments(self, *args):
+        result = self.run_tool("analyse", "--json", *args)
+        return [[tuple(s) for s in clip["segments"]] for clip in json.loads(result.stdout)]
+
+    def expected(self, plugin, source, kept, max_gap, fade):
+        """The plug-in's render of the kept parts back to back; between two of them, with a
+        maximum gap, the middle of the gap's room tone, faded in and out."""
+        out, points = [], []
+        for i, (start, end) in enumerate(kept):
+            if max_gap and i > 0 and start > kept[i - 1][1]:
+                gap = start - kept[i - 1][1]
+                room = min(gap, max_gap)
+                at = kept[i - 1][1] + (gap - room) // 2
+                points.append((len(out), at, room))
+                out += base.gate(source, [(at, at + room)], fade)[at:at + room]
+            points.append((len(out), start, end - start))
+            out += plugin[start:end]
+        return out, points
+
+    def check_closed(self, output, expected, points, source_step):
+        self.assertEqual(len(output), len(expected))
+        for k, (a, b) in enumerate(zip(output, expected)):
+            self.assertAlmostEqual(a, b, delta=2e-7, msg="sample %d" % k)
+        for at, _, _ in points[1:]:
+            self.assertLessEqual(abs(output[at] - output[at - 1]), source_step, "a join steps")
+
+    def test_closed_and_shortened_gaps_keep_the_plugins_render_and_join_without_clicks(self):
+        names = self.takes()
+        settings = ["--mode", "all", "--float"]
+        sources = [base.read_wav16(self.path(n))[0] for n in names]
+        track = sources[0] + sources[1]
+        step = max(largest_step(s) for s in sources)
+        clips = self.segments("--mode", "all", *names)
+        self.assertEqual(len(clips[0]), 2, "the short pause stays, the long gaps are cut")
+        kept = clips[0] + [(s + len(sources[0]), e + len(sources[0])) for s, e in clips[1]]
+        fade = round(0.005 * RATE)
+
+        self.run_tool("render", *settings, "-o", "whole.wav", *names)
+        plugin = base.read_any(self.path("whole.wav"))[0][0]
+        self.run_tool("export", *settings, "--out-dir", "whole", *names)
+        exported = [base.read_any(self.path("whole/take%d vorn.wav" % (i + 1)))[0][0]
+                    for i in range(2)]
+
+        for options, max_gap in ((["--close-gaps"], 0), (["--max-gap", "300"], 14400),
+                                 (["--max-gap", "2000"], 96000)):
+            with self.subTest(options=options):
+                self.run_tool("render", *settings, *options, "-o", "closed.wav", *names)
+                output = base.read_any(self.path("closed.wav"))[0][0]
+                expected, points = self.expected(plugin, track, kept, max_gap, fade)
+                self.check_closed(output, expected, points, step)
+                self.assertEqual(time_map(self.path("closed.timemap.tsv")), points)
+                if not max_gap:
+                    self.assertEqual(len(output), sum(e - s for s, e in kept))
+
+                self.run_tool("export", *settings, *options, "--out-dir", "closed", *names)
+                for i, name in enumerate(names):
+                    stem = self.path("closed/take%d vorn" % (i + 1))
+                    output = base.read_any(stem + ".wav")[0][0]
+                    expected, points = self.expected(exported[i], sources[i], clips[i], max_gap,
+                                                     fade)
+                    self.check_closed(output, expected, points, step)
+                    self.assertEqual(time_map(stem + ".timemap.tsv"), points)
+
+    def test_max_gap_shortens_only_the_longer_gaps(self):
+        # Digital silence between the bursts, so that every gap is a run of zeros.
+        base.write_wav(self.path("talk.wav"), [base.bursts(
+            [(0.3, 0), (0.5, 0.5), (0.4, 0), (0.5, 0.5), (1.5, 0), (0.5, 0.5), (0.6, 0),
+             (0.5, 0.5), (0.2, 0)])])
+        settings = ["--mode", "all", "--pre-roll", "0", "--tail", "0", "--min-silence", "20"]
+        (kept,) = self.segments(*settings, "talk.wav")
+        gaps = [b[0] - a[1] for a, b in zip(kept, kept[1:])]
+        self.assertEqual(gaps, [19200, 72000, 28800])
+        self.run_tool("render", *settings, "--max-gap", "500", "-o", "out.wav", "talk.wav")
+        output = base.read_any(self.path("out.wav"))[0][0]
+        runs, run = [], 0
+        for v in output:
+            if v == 0:
+                run += 1
+                continue
+            if run > 100:
+                runs.append(run)
+            run = 0
+        # Each run of zeros is the gap as it comes out, with the same few faded samples that
+        # round to zero at its edges: the 400 ms gap as it was, the others 500 ms.
+        self.assertEqual(len(runs), 3, runs)
+        edges = [run - min(gap, 24000) for run, gap in zip(runs, gaps)]
+        self.assertEqual(len(set(edges)), 1, runs)
+        self.assertTrue(0 <= edges[0] <= 2 * round(0.005 * RATE), runs)
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
