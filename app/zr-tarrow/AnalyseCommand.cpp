@@ -1,5 +1,8 @@
 // Each clip's kept segments, as text or JSON.
 #include "Commands.h"
+#include "FileIdentity.h"
+#include "GapClosing.h"
+#include "Labels.h"
 #include "Summary.h"
 #include "Track.h"
 
@@ -44,6 +47,24 @@ int runAnalyse(const Options& options)
     if (track == nullptr)
         return 1;
 
+    if (options.labels != juce::File())
+    {
+        auto error =
+            isOneOf(options.labels, options.inputs)
+                ? "the label track '" + options.labels.getFullPathName() +
+                      "' would replace one of the inputs"
+                : writeTextFile(options.labels, labelTrack(*track, options, options.labelCuts));
+        if (error.isNotEmpty())
+        {
+            reportError(error);
+            return 1;
+        }
+    }
+    if (options.csv)
+    {
+        std::printf("%s", segmentsCsv(*track, options).toRawUTF8());
+        return 0;
+    }
     if (options.json)
     {
         juce::Array<juce::var> clips;

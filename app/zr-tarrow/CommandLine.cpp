@@ -92,6 +92,10 @@ const std::vector<Flag>& flags()
         limited("--max-gap", Command::render, maxGapMsRange, &Options::maxGapMs),
         limited("--max-gap", Command::exportClips, maxGapMsRange, &Options::maxGapMs),
         {"--json", Command::analyse, false, setsOn(&Options::json)},
+        {"--csv", Command::analyse, false, setsOn(&Options::csv)},
+        {"--labels", Command::analyse, true,
+         setsPath(&Options::labels, "--labels needs a file name")},
+        {"--cuts", Command::analyse, false, setsOn(&Options::labelCuts)},
         {"-o", Command::render, true,
          [](Options& o, const juce::String& value)
          {
@@ -138,7 +142,9 @@ juce::String usage()
   zr-tarrow render  [options] -o OUT.wav IN...    the track, trimmed, as one WAV ("-o -": to
                                                   standard output)
   zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip (same length, cuts silent)
-  zr-tarrow analyse [options] [--json] IN...      kept segments per clip, and kept seconds
+  zr-tarrow analyse [options] [--json|--csv] [--labels FILE [--cuts]] IN...
+                                                  kept segments per clip, and kept seconds;
+                                                  a label track of the kept (or cut) stretches
 
 The inputs are placed one after another on the track, in order, each as its own clip named
 after its file. Any format the framework reads: WAV, AIFF, FLAC, Ogg Vorbis.
@@ -157,6 +163,10 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
                       (render, export); a time map goes beside each file
   --max-gap MS        0 to 10000: shorten every gap between kept parts to at most MS of its
                       own room tone instead (render, export); implies --close-gaps
+  --json, --csv       analyse: the segments as JSON or CSV (samples and seconds)
+  --labels FILE       analyse: write a label track, as audio editors import it: start, end
+                      (seconds on the track) and the clip's name, tab-separated, per kept stretch
+  --cuts              with --labels: one label per cut stretch instead
   --quiet             no progress on standard error
   --                  every argument after this is an input
   -h, --help          this text
@@ -228,6 +238,10 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
 
     if (o.inputs.isEmpty())
         return {o, "no input files"};
+    if (o.json && o.csv)
+        return {o, "--json and --csv cannot both be standard output"};
+    if (o.labelCuts && o.labels == juce::File())
+        return {o, "--cuts needs --labels FILE"};
     if (o.command == Command::render && o.out.isEmpty())
         return {o, "render needs -o OUT.wav"};
     if (o.command == Command::exportClips && o.outDir == juce::File())

@@ -4,6 +4,8 @@ shortened, cut lists, the settings it used, output formats and batches.
 
     test_spoken_word.py BUILD_DIR
 """
+import csv
+import io
 import json
 import math
 import os
@@ -166,6 +168,41 @@ class SpokenWord(unittest.TestCase):
         edges = [run - min(gap, 24000) for run, gap in zip(runs, gaps)]
         self.assertEqual(len(set(edges)), 1, runs)
         self.assertTrue(0 <= edges[0] <= 2 * round(0.005 * RATE), runs)
+    def test_label_tracks_and_csv_match_the_json(self):
+        names = self.takes()
+        os.rename(self.path(names[1]), self.path("b, \"2\".wav"))
+        names[1] = "b, \"2\".wav"
+        settings = ["--mode", "all"]
+        clips = json.loads(self.run_tool("analyse", "--json", *settings, *names).stdout)
+        self.run_tool("analyse", *settings, "--labels", "kept.txt", *names)
+        self.run_tool("analyse", *settings, "--labels", "cut.txt", "--cuts", *names)
+        csv_text = self.run_tool("analyse", "--csv", *settings, *names).stdout
+
+        kept, cut, rows, offset = [], [], [], 0
+        for clip in clips:
+            edge = 0
+            for start, end in clip["segments"]:
+                kept.append((offset + start, offset + end, clip["name"]))
+                if start > edge:
+                    cut.append((offset + edge, offset + start, clip["name"]))
+                rows.append([clip["name"], str(start), str(end), "%.6f" % (start / RATE),
+                             "%.6f" % (end / RATE)])
+                edge = end
+            if edge < clip["samples"]:
+                cut.append((offset + edge, offset + clip["samples"], clip["name"]))
+            offset += clip["samples"]
+
+        def labels(name):
+            with open(self.path(name)) as f:
+                return [(round(float(a) * RATE), round(float(b) * RATE), label)
+                        for a, b, label in (line.split("\t") for line in f.read().splitlines())]
+
+        self.assertEqual(labels("kept.txt"), kept)
+        self.assertEqual(labels("cut.txt"), cut)
+        self.assertEqual(len(kept), 4)
+        self.assertEqual(list(csv.reader(io.StringIO(csv_text))),
+                         [["clip", "start", "end", "start_seconds", "end_seconds"]] + rows)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
