@@ -3,6 +3,7 @@
 #include "FileIdentity.h"
 #include "GapClosing.h"
 #include "Labels.h"
+#include "SettingsReport.h"
 #include "Summary.h"
 #include "Track.h"
 
@@ -60,6 +61,8 @@ int runAnalyse(const Options& options)
             return 1;
         }
     }
+    if (options.csv || options.json)
+        std::fprintf(stderr, "%s\n", settingsLine(options).toRawUTF8());
     if (options.csv)
     {
         std::printf("%s", segmentsCsv(*track, options).toRawUTF8());

@@ -82,6 +82,12 @@ const std::vector<Flag>& flags()
              o.command = Command::help;
              return juce::String();
          }},
+        {"--print-settings", std::nullopt, false,
+         [](Options& o, const juce::String&)
+         {
+             o.command = Command::printSettings;
+             return juce::String();
+         }},
         {"--quiet", std::nullopt, false, setsOn(&Options::quiet)},
         {"--no-trim", std::nullopt, false, setsOn(&Options::noTrim)},
         {"--bypass", std::nullopt, false, setsOn(&Options::bypass)},
@@ -146,6 +152,9 @@ juce::String usage()
                                                   kept segments per clip, and kept seconds;
                                                   a label track of the kept (or cut) stretches
 
+Every command prints the controls it used, and where each came from, with its summary (on
+standard error when standard output carries audio, JSON or CSV).
+
 The inputs are placed one after another on the track, in order, each as its own clip named
 after its file. Any format the framework reads: WAV, AIFF, FLAC, Ogg Vorbis.
 
@@ -167,6 +176,8 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --labels FILE       analyse: write a label track, as audio editors import it: start, end
                       (seconds on the track) and the clip's name, tab-separated, per kept stretch
   --cuts              with --labels: one label per cut stretch instead
+  --print-settings    print the controls the other options give, and where each comes from
+                      (option, saved: the editor's saved settings, default), and stop
   --quiet             no progress on standard error
   --                  every argument after this is an input
   -h, --help          this text
@@ -204,6 +215,8 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
         o.command = Command::exportClips;
     else if (command == "analyse" || command == "analyze")
         o.command = Command::analyse;
+    else if (command == "--print-settings")
+        o.command = Command::printSettings;
     else
     {
         parsed.error = "unknown command '" + command + "' (render, export or analyse)";
@@ -236,6 +249,8 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
             return parsed;
     }
 
+    if (o.command == Command::printSettings)
+        return parsed;
     if (o.inputs.isEmpty())
         return {o, "no input files"};
     if (o.json && o.csv)

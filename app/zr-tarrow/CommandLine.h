@@ -12,6 +12,7 @@ enum class Command
     render,
     exportClips,
     analyse,
+    printSettings, // the controls the options give, and where each comes from
     help
 };
 

@@ -1,5 +1,7 @@
 #include "Summary.h"
 
+#include "SettingsReport.h"
+
 #include <cstdio>
 
 namespace zrtarrow
@@ -7,6 +9,7 @@ namespace zrtarrow
 
 void printSummary(const Track& track, const Options& options, std::FILE* destination)
 {
+    std::fprintf(destination, "%s\n", settingsLine(options).toRawUTF8());
     for (const auto& clip : track.getClips())
     {
         const auto segments = track.plugInModification(clip).copySegments();

@@ -203,6 +203,36 @@ class SpokenWord(unittest.TestCase):
         self.assertEqual(list(csv.reader(io.StringIO(csv_text))),
                          [["clip", "start", "end", "start_seconds", "end_seconds"]] + rows)
 
+    def test_every_command_says_which_settings_it_used_and_where_they_came_from(self):
+        config = os.path.join(self.env["XDG_CONFIG_HOME"], "Pelwick")
+        os.makedirs(config, exist_ok=True)
+        settings_file = os.path.join(config, "Vorn.settings")
+        with open(settings_file, "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
+                    '  <VALUE name="preRoll" val="40.0"/>\n  <VALUE name="fade" val="nonsense"/>\n'
+                    '  <VALUE name="all" val="1"/>\n</PROPERTIES>\n')
+        self.addCleanup(os.remove, settings_file)
+        names = self.takes()
+        used = ("threshold -30 dB (option), pre-roll 40 ms (saved), tail 150 ms (default), "
+                "min-silence 200 ms (default), fade 5 ms (default), mode all (saved)")
+        line = "settings: " + used
+        options = ["--threshold", "-30"]
+        for command, stream in ((["analyse"], "stdout"), (["analyse", "--json"], "stderr"),
+                                (["analyse", "--csv"], "stderr"),
+                                (["export", "--out-dir", "out"], "stdout"),
+                                (["render", "-o", "out.wav"], "stdout"),
+                                (["render", "-o", "-"], "stderr")):
+            with self.subTest(command=command):
+                result = subprocess.run([self.binary, *command, *options, *names], cwd=self.dir,
+                                        env=self.env, capture_output=True, timeout=300)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(line, getattr(result, stream).decode(), command)
+        table = self.run_tool("--print-settings", *options).stdout
+        self.assertEqual(table, self.run_tool("render", "--print-settings", *options).stdout)
+        rows = [row.split() for row in table.splitlines()]
+        self.assertEqual([" ".join(row[:-1]) + " (" + row[-1] + ")" for row in rows],
+                         used.split(", "))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
