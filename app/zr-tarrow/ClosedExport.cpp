@@ -1,5 +1,7 @@
 #include "ClosedExport.h"
 
+#include "AudioEncoder.h"
+
 #include "FileIdentity.h"
 #include "GapClosing.h"
 #include "Interruption.h"
@@ -32,16 +34,16 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
     if (output == nullptr)
         return result;
 
-    vorn::WavWriter writer(output->getStream(), track.getSampleRate(), clip.numChannels, format,
-                           outputLength(pieces));
+    const auto writer = AudioEncoder::create(output->getStream(), false, track.getSampleRate(),
+                                             clip.numChannels, format, outputLength(pieces));
     juce::String failure;
-    if (!writer.writeHeader())
+    if (!writer->writeHeader())
         failure = output->getFailure();
     {
         TrackPlayer player(track, clip.numChannels, track.getSampleRate());
         GapCloser closer(pieces, player, fadeSamples(track, clip),
                          [&writer](const float* const* samples, int count)
-                         { return writer.write(samples, count); });
+                         { return writer->write(samples, count); });
         juce::AudioBuffer<float> block(clip.numChannels, TrackPlayer::blockSize);
         const auto end = clip.start + clip.numSamples;
         if (player.getError().isNotEmpty())
@@ -58,7 +60,7 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
                 failure = output->getFailure();
         }
     }
-    if (failure.isEmpty() && (!writer.finish() || !output->commit(writer.getFileSize())))
+    if (failure.isEmpty() && (!writer->finish() || !output->commit(writer->getFileSize())))
         failure = output->getFailure();
     if (failure.isEmpty())
         failure = writeTextFile(timeMap, timeMapText(pieces, clip.start, track.getSampleRate()));
@@ -68,7 +70,7 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
         return result;
     }
     result.files.add(target.getFullPathName());
-    result.clippedSamples = writer.getClippedSamples();
+    result.clippedSamples = writer->getClippedSamples();
     return result;
 }
 

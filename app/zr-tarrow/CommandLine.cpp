@@ -44,6 +44,20 @@ Apply setsPath(juce::File Options::*field, const juce::String& missing)
     };
 }
 
+// --bits 16|24|32f, and --float, which is --bits 32f.
+juce::String setsBits(Options& o, const juce::String& value)
+{
+    if (value.isEmpty())
+    {
+        o.bits = "32f";
+        return {};
+    }
+    if (value != "16" && value != "24" && value != "32f")
+        return "--bits takes 16, 24 or 32f";
+    o.bits = value;
+    return {};
+}
+
 // The longest gap --max-gap keeps.
 constexpr vorn::ControlRange maxGapMsRange{0.0f, 10000.0f};
 
@@ -91,8 +105,10 @@ const std::vector<Flag>& flags()
         {"--quiet", std::nullopt, false, setsOn(&Options::quiet)},
         {"--no-trim", std::nullopt, false, setsOn(&Options::noTrim)},
         {"--bypass", std::nullopt, false, setsOn(&Options::bypass)},
-        {"--float", Command::render, false, setsOn(&Options::floatOutput)},
-        {"--float", Command::exportClips, false, setsOn(&Options::floatOutput)},
+        {"--float", Command::render, false, setsBits},
+        {"--float", Command::exportClips, false, setsBits},
+        {"--bits", Command::render, true, setsBits},
+        {"--bits", Command::exportClips, true, setsBits},
         {"--close-gaps", Command::render, false, setsOn(&Options::closeGaps)},
         {"--close-gaps", Command::exportClips, false, setsOn(&Options::closeGaps)},
         limited("--max-gap", Command::render, maxGapMsRange, &Options::maxGapMs),
@@ -146,7 +162,7 @@ juce::String usage()
 {
     return R"(Usage:
   zr-tarrow render  [options] -o OUT.wav IN...    the track, trimmed, as one WAV ("-o -": to
-                                                  standard output)
+                                                  standard output), or FLAC for OUT.flac
   zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip (same length, cuts silent)
   zr-tarrow analyse [options] [--json|--csv] [--labels FILE [--cuts]] IN...
                                                   kept segments per clip, and kept seconds;
@@ -167,7 +183,9 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --mode ends|all     cut only the ends, or every silence
   --no-trim           play the clips untrimmed
   --bypass            bypass the plug-in
-  --float             write 32-bit float files (render, export); 24-bit otherwise
+  --bits 16|24|32f    the output's samples: 16- or 24-bit integers or 32-bit float (render,
+                      export); left out, the inputs' own when they share one of these, else 24
+  --float             the same as --bits 32f
   --close-gaps        remove the cut stretches, joining the kept parts at their fades
                       (render, export); a time map goes beside each file
   --max-gap MS        0 to 10000: shorten every gap between kept parts to at most MS of its
@@ -184,7 +202,7 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
 
 Files come out with every channel of the widest clip. A 16- or 24-bit recording comes out bit
 for bit wherever it is not faded or cut; samples beyond full scale are clipped, with a
-warning, unless --float is given. The output replaces an earlier file only once it is
+warning, unless --float is given (FLAC holds 16 or 24 bits). The output replaces an earlier file only once it is
 complete; an interrupted run leaves the earlier file as it was.
 
 With --close-gaps or --max-gap the output is shorter than the input, and OUT.timemap.tsv beside

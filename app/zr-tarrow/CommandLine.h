@@ -30,7 +30,7 @@ struct Options
     bool quiet = false;
     bool noTrim = false;
     bool bypass = false;
-    bool floatOutput = false;      // 32-bit float files instead of 24-bit integer ones
+    juce::String bits;             // "16", "24" or "32f" (float); empty: the inputs' own
     bool closeGaps = false;        // render, export: the cut stretches removed
     std::optional<float> maxGapMs; // render, export: gaps shortened to this, as room tone
     std::optional<float> thresholdDb, preRollMs, tailMs, minSilenceMs, fadeMs;

@@ -1,4 +1,5 @@
 // One trimmed export per clip, through the plug-in's own export.
+#include "AudioEncoder.h"
 #include "ClosedExport.h"
 #include "Commands.h"
 #include "FileIdentity.h"
@@ -50,13 +51,12 @@ int runExport(const Options& options)
     }
 
     // The editor exports the clip it shows: show each clip in turn, as a user selecting it.
-    const auto format =
-        options.floatOutput ? vorn::SampleFormat::float32 : vorn::SampleFormat::int24;
     int failures = 0;
     for (const auto& clip : track->getClips())
     {
         if (interruptingSignal() != 0)
             return 1;
+        const auto format = chooseFormat(options, {clip.storedFormat}, false);
         track->getInstance().setSelection({clip.region});
         const auto result = closesGaps(options)
                                 ? exportClosed(*track, clip, options, format)

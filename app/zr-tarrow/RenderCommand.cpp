@@ -1,4 +1,5 @@
 // The track played offline through the plug-in, as one WAV file.
+#include "AudioEncoder.h"
 #include "Commands.h"
 #include "FileIdentity.h"
 #include "GapClosing.h"
@@ -7,8 +8,6 @@
 #include "Summary.h"
 #include "Track.h"
 #include "TrackPlayer.h"
-
-#include "processor/WavWriter.h"
 
 #include <functional>
 
@@ -67,6 +66,9 @@ int runRender(const Options& options)
     if (output != nullptr && timeMap != juce::File() && isOneOf(timeMap, options.inputs))
         refused =
             "the time map '" + timeMap.getFullPathName() + "' would replace one of the inputs";
+    const bool flac = output != nullptr && !output->isStandardOutput() && isFlacName(options.out);
+    if (output != nullptr && refused.isEmpty())
+        refused = refuseFormat(options, flac);
     if (refused.isNotEmpty())
     {
         reportError(refused);
@@ -87,26 +89,29 @@ int runRender(const Options& options)
         pieces = closeGaps(kept, maxGapSamples(options, track->getSampleRate()));
     }
     const auto channels = track->getNumOutputChannels();
-    vorn::WavWriter writer(output->getStream(), track->getSampleRate(), channels,
-                           options.floatOutput ? vorn::SampleFormat::float32
-                                               : vorn::SampleFormat::int24,
-                           closing ? outputLength(pieces) : track->getLength());
+    std::vector<std::optional<vorn::SampleFormat>> storedFormats;
+    for (const auto& clip : track->getClips())
+        storedFormats.push_back(clip.storedFormat);
+    const auto format = chooseFormat(options, storedFormats, flac);
+    const auto writer =
+        AudioEncoder::create(output->getStream(), flac, track->getSampleRate(), channels, format,
+                             closing ? outputLength(pieces) : track->getLength());
     juce::String failure;
     {
         TrackPlayer player(*track, channels, track->getSampleRate());
         GapCloser closer(pieces, player, fadeSamples(*track, track->getClips().front()),
                          [&writer](const float* const* samples, int count)
-                         { return writer.write(samples, count); });
+                         { return writer->write(samples, count); });
         const auto sink = [&](const juce::AudioBuffer<float>& block, long long position)
         {
             if (closing)
                 return closer.take(block, position);
-            return writer.write(block.getArrayOfReadPointers(), block.getNumSamples());
+            return writer->write(block.getArrayOfReadPointers(), block.getNumSamples());
         };
-        failure = writer.writeHeader() ? renderTrack(*track, player, sink, *output, progress)
-                                       : output->getFailure();
+        failure = writer->writeHeader() ? renderTrack(*track, player, sink, *output, progress)
+                                        : output->getFailure();
     }
-    if (failure.isEmpty() && (!writer.finish() || !output->commit(writer.getFileSize())))
+    if (failure.isEmpty() && (!writer->finish() || !output->commit(writer->getFileSize())))
         failure = output->getFailure();
     if (failure.isNotEmpty())
     {
@@ -126,8 +131,8 @@ int runRender(const Options& options)
         }
     }
 
-    if (writer.getClippedSamples() > 0)
-        reportWarning(juce::String(writer.getClippedSamples()) +
+    if (writer->getClippedSamples() > 0)
+        reportWarning(juce::String(writer->getClippedSamples()) +
                       " samples beyond full scale were clipped; --float keeps them");
     printSummary(*track, options, output->isStandardOutput() ? stderr : stdout);
     if (!options.quiet)

@@ -105,6 +105,18 @@ private:
     const std::shared_ptr<arahost::AudioProvider> inner;
 };
 
+std::optional<vorn::SampleFormat> storedFormatOf(const arahost::FileAudioProvider& file)
+{
+    const auto bits = file.getBitsPerSample();
+    if (file.hasFloatingPointSamples())
+        return bits == 32 ? std::optional(vorn::SampleFormat::float32) : std::nullopt;
+    if (bits == 16)
+        return vorn::SampleFormat::int16;
+    if (bits == 24)
+        return vorn::SampleFormat::int24;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
@@ -153,6 +165,7 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
         clip.start = track->length;
         clip.numSamples = provider->getNumSamples();
         clip.numChannels = provider->getNumChannels();
+        clip.storedFormat = storedFormatOf(*provider);
         track->length += clip.numSamples;
         track->clips.push_back(clip);
         audio.push_back(std::make_shared<InterruptibleAudio>(std::move(provider)));

@@ -6,8 +6,10 @@
 #include "ara/VornAudioSource.h"
 #include "platform/ara/host/Document.h"
 #include "processor/PluginProcessor.h"
+#include "processor/WavWriter.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zrtarrow
@@ -24,6 +26,8 @@ struct Clip
     long long start = 0;      // on the track, in samples
     long long numSamples = 0; // its length
     int numChannels = 0;
+    // The file's own depth, when it is one zr-tarrow writes.
+    std::optional<vorn::SampleFormat> storedFormat;
 };
 
 // The recordings as clips one after another on a track of a host document, with one

@@ -233,6 +233,50 @@ class SpokenWord(unittest.TestCase):
         self.assertEqual([" ".join(row[:-1]) + " (" + row[-1] + ")" for row in rows],
                          used.split(", "))
 
+    def test_outputs_keep_the_inputs_depth_or_take_the_one_asked_for_and_flac_by_name(self):
+        tone = [round(v * 30000) for v in talk([(0.2, 0), (0.5, 0.5), (0.2, 0)], 7)]
+        base.write_ints(self.path("s16.wav"), [tone], 16)
+        base.write_ints(self.path("s24.wav"), [[v * 256 + 17 for v in tone]], 24)
+        base.write_floats(self.path("f32.wav"), [[v / 32768 for v in tone]])
+        cases = [  # inputs, options, (bits, float) of the output
+            (["s16.wav"], [], (16, False)),
+            (["s24.wav"], [], (24, False)),
+            (["f32.wav"], [], (32, True)),
+            (["s16.wav", "s24.wav"], [], (24, False)),
+            (["s24.wav"], ["--bits", "16"], (16, False)),
+            (["s16.wav"], ["--bits", "32f"], (32, True)),
+            (["s16.wav"], ["--float"], (32, True)),
+            (["f32.wav"], ["--bits", "24"], (24, False)),
+        ]
+        for inputs, options, expected in cases:
+            with self.subTest(inputs=inputs, options=options):
+                self.run_tool("render", *options, "-o", "out.wav", *inputs)
+                self.assertEqual(base.read_any(self.path("out.wav"))[2:], expected)
+                self.run_tool("export", *options, "--out-dir", "out", *inputs)
+                for name in inputs:
+                    stored = {"s16": (16, False), "s24": (24, False), "f32": (32, True)}
+                    own = expected if options else stored[name[:3]]
+                    exported = base.read_any(self.path("out/%s vorn.wav" % name[:3]))
+                    self.assertEqual(exported[2:], own)
+
+        # FLAC by the output's name, bit for bit what the WAV holds
+        for name, bits in (("s16.wav", 16), ("s24.wav", 24), ("f32.wav", 24)):
+            with self.subTest(flac=name):
+                self.run_tool("render", "-o", "out.flac", name)
+                with open(self.path("out.flac"), "rb") as f:
+                    self.assertEqual(f.read(4), b"fLaC")
+                self.run_tool("render", "--bits", str(bits), "-o", "out.wav", name)
+                self.run_tool("render", "--no-trim", "--bits", str(bits), "-o", "back.wav",
+                              "out.flac")
+                self.assertEqual(base.read_any(self.path("back.wav")),
+                                 base.read_any(self.path("out.wav")))
+        result = subprocess.run([self.binary, "render", "--bits", "32f", "-o", "no.flac",
+                                 "s16.wav"], cwd=self.dir, env=self.env, capture_output=True,
+                                text=True)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("FLAC holds 16- or 24-bit samples", result.stderr)
+        self.assertFalse(os.path.exists(self.path("no.flac")))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
