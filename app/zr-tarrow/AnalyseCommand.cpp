@@ -20,7 +20,7 @@ juce::var clipAsJson(const Track& track, const Clip& clip)
     auto* object = new juce::DynamicObject();
     object->setProperty("name", clip.name);
     object->setProperty("file", clip.file.getFullPathName());
-    object->setProperty("sampleRate", track.getSampleRate());
+    object->setProperty("sampleRate", clip.sampleRate);
     object->setProperty("channels", clip.numChannels);
     object->setProperty("samples", static_cast<juce::int64>(clip.numSamples));
     juce::Array<juce::var> segments;
@@ -34,8 +34,7 @@ juce::var clipAsJson(const Track& track, const Clip& clip)
         }
     object->setProperty("segments", segments);
     object->setProperty("keptSeconds", track.keptSeconds(clip));
-    object->setProperty("totalSeconds",
-                        static_cast<double>(clip.numSamples) / track.getSampleRate());
+    object->setProperty("totalSeconds", static_cast<double>(clip.numSamples) / clip.sampleRate);
     return juce::var(object);
 }
 
@@ -85,8 +84,8 @@ int runAnalyse(const Options& options)
             for (const auto& s : *list)
                 std::printf("  %s %lld-%lld (%.3f s to %.3f s)\n", clip.name.toRawUTF8(),
                             static_cast<long long>(s.start), static_cast<long long>(s.end),
-                            static_cast<double>(s.start) / track->getSampleRate(),
-                            static_cast<double>(s.end) / track->getSampleRate());
+                            static_cast<double>(s.start) / clip.sampleRate,
+                            static_cast<double>(s.end) / clip.sampleRate);
     return 0;
 }
 

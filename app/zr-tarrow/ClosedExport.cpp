@@ -24,7 +24,7 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
         return result;
     }
     const auto pieces =
-        closeGaps(keptParts(track, clip, options), maxGapSamples(options, track.getSampleRate()));
+        closeGaps(keptParts(track, clip, options), maxGapSamples(options, clip.sampleRate));
     if (pieces.empty())
     {
         result.error = "Nothing is above the threshold, so there is nothing to export.";
@@ -34,13 +34,13 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
     if (output == nullptr)
         return result;
 
-    const auto writer = AudioEncoder::create(output->getStream(), false, track.getSampleRate(),
+    const auto writer = AudioEncoder::create(output->getStream(), false, clip.sampleRate,
                                              clip.numChannels, format, outputLength(pieces));
     juce::String failure;
     if (!writer->writeHeader())
         failure = output->getFailure();
     {
-        TrackPlayer player(track, clip.numChannels, track.getSampleRate());
+        TrackPlayer player(track, clip.numChannels, clip.sampleRate);
         GapCloser closer(pieces, player, fadeSamples(track, clip),
                          [&writer](const float* const* samples, int count)
                          { return writer->write(samples, count); });
@@ -63,7 +63,7 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
     if (failure.isEmpty() && (!writer->finish() || !output->commit(writer->getFileSize())))
         failure = output->getFailure();
     if (failure.isEmpty())
-        failure = writeTextFile(timeMap, timeMapText(pieces, clip.start, track.getSampleRate()));
+        failure = writeTextFile(timeMap, timeMapText(pieces, clip.start, clip.sampleRate));
     if (failure.isNotEmpty())
     {
         result.error = "could not write " + output->describe() + ": " + failure;

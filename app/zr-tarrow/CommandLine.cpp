@@ -3,6 +3,7 @@
 #include "engine/ControlRanges.h"
 #include "family/NumberText.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -113,6 +114,15 @@ const std::vector<Flag>& flags()
         {"--close-gaps", Command::exportClips, false, setsOn(&Options::closeGaps)},
         limited("--max-gap", Command::render, maxGapMsRange, &Options::maxGapMs),
         limited("--max-gap", Command::exportClips, maxGapMsRange, &Options::maxGapMs),
+        {"-j", Command::exportClips, true,
+         [](Options& o, const juce::String& value)
+         {
+             const auto number = family::parseNumber(value.toStdString());
+             if (!number || *number < 1 || *number > 256 || *number != std::floor(*number))
+                 return juce::String("-j takes a number of files at once, 1 to 256");
+             o.jobs = static_cast<int>(*number);
+             return juce::String();
+         }},
         {"--json", Command::analyse, false, setsOn(&Options::json)},
         {"--csv", Command::analyse, false, setsOn(&Options::csv)},
         {"--labels", Command::analyse, true,
@@ -196,6 +206,8 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --cuts              with --labels: one label per cut stretch instead
   --print-settings    print the controls the other options give, and where each comes from
                       (option, saved: the editor's saved settings, default), and stop
+  -j N                export: N files at once, each in a process of its own (1 to 256;
+                      left out, one per core), with one progress line for the batch
   --quiet             no progress on standard error
   --                  every argument after this is an input
   -h, --help          this text
@@ -260,6 +272,9 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
             return {o, "unknown option '" + arg + "'"};
         const auto value =
             flag->takesValue && i + 1 < arguments.size() ? arguments[++i] : juce::String();
+        o.flagArguments.add(arg);
+        if (flag->takesValue)
+            o.flagArguments.add(value);
         const auto error = flag->apply(o, value);
         if (error.isNotEmpty())
             return {o, error};

@@ -21,12 +21,14 @@ struct Options
 {
     Command command = Command::help;
     juce::StringArray inputs;
-    juce::String out;       // render: a path as given, or "-" for standard output
-    juce::File outDir;      // export
-    bool json = false;      // analyse
-    bool csv = false;       // analyse
-    juce::File labels;      // analyse: the label track to write, if any
-    bool labelCuts = false; // analyse: the label track marks what is cut
+    juce::StringArray flagArguments; // every argument but the inputs, as given
+    int jobs = 0;                    // export: files at once; 0: one per core
+    juce::String out;                // render: a path as given, or "-" for standard output
+    juce::File outDir;               // export
+    bool json = false;               // analyse
+    bool csv = false;                // analyse
+    juce::File labels;               // analyse: the label track to write, if any
+    bool labelCuts = false;          // analyse: the label track marks what is cut
     bool quiet = false;
     bool noTrim = false;
     bool bypass = false;

@@ -1,5 +1,6 @@
 // One trimmed export per clip, through the plug-in's own export.
 #include "AudioEncoder.h"
+#include "Batch.h"
 #include "ClosedExport.h"
 #include "Commands.h"
 #include "FileIdentity.h"
@@ -35,6 +36,8 @@ juce::String checkTargets(const Track& track, const Options& options)
 
 int runExport(const Options& options)
 {
+    if (exportsInBatch(options))
+        return runBatchExport(options);
     if (!options.outDir.createDirectory() || !options.outDir.hasWriteAccess())
     {
         reportError("cannot write to the folder '" + options.outDir.getFullPathName() + "'");

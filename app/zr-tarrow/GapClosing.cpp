@@ -54,7 +54,7 @@ std::vector<vorn::Segment> keptParts(const Track& track, const Clip& clip, const
 long long fadeSamples(const Track& track, const Clip& clip)
 {
     const auto fadeMs = track.plugInModification(clip).getControls().fadeMs;
-    return std::llround(static_cast<double>(fadeMs) * 0.001 * track.getSampleRate());
+    return std::llround(static_cast<double>(fadeMs) * 0.001 * clip.sampleRate);
 }
 
 long long outputLength(const std::vector<Piece>& pieces)

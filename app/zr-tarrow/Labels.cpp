@@ -31,10 +31,10 @@ juce::String labelText(const juce::String& name)
 
 juce::String labelTrack(const Track& track, const Options& options, bool cuts)
 {
-    const auto rate = track.getSampleRate();
     juce::String text;
     for (const auto& clip : track.getClips())
     {
+        const auto rate = clip.sampleRate;
         const auto label = [&](long long start, long long end)
         {
             if (end > start)
@@ -58,11 +58,11 @@ juce::String labelTrack(const Track& track, const Options& options, bool cuts)
 
 juce::String segmentsCsv(const Track& track, const Options& options)
 {
-    const auto rate = track.getSampleRate();
     juce::String text = "clip,start,end,start_seconds,end_seconds\n";
     for (const auto& clip : track.getClips())
         for (const auto& part : keptParts(track, clip, options))
         {
+            const auto rate = clip.sampleRate;
             const auto start = part.start - clip.start;
             const auto end = part.end - clip.start;
             text << csvField(clip.name) << "," << start << "," << end << "," << seconds(start, rate)

@@ -14,7 +14,7 @@ void printSummary(const Track& track, const Options& options, std::FILE* destina
     {
         const auto segments = track.plugInModification(clip).copySegments();
         const auto count = segments != nullptr ? static_cast<int>(segments->size()) : 0;
-        const auto total = static_cast<double>(clip.numSamples) / track.getSampleRate();
+        const auto total = static_cast<double>(clip.numSamples) / clip.sampleRate;
         const bool untrimmed = options.noTrim || options.bypass;
         const auto kept = untrimmed ? total : track.keptSeconds(clip);
         std::fprintf(destination, "%s: %d segment%s, kept %.2f s of %.2f s%s\n",

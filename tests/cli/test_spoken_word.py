@@ -277,6 +277,37 @@ class SpokenWord(unittest.TestCase):
         self.assertIn("FLAC holds 16- or 24-bit samples", result.stderr)
         self.assertFalse(os.path.exists(self.path("no.flac")))
 
+    def test_a_batch_exports_each_file_as_it_would_be_exported_alone(self):
+        names = []
+        for i in range(200):  # short takes at two rates, each with a seeded burst
+            rate = 16000 if i % 3 else 22050
+            rng = random.Random(i)
+            samples = [0.0] * int(0.3 * rate)
+            start = rng.randrange(len(samples) // 4)
+            for k in range(start, start + rng.randrange(len(samples) // 4, len(samples) // 2)):
+                samples[k] = 0.4 * rng.uniform(-1, 1)
+            names.append("take %03d.wav" % i)
+            base.write_wav(self.path(names[-1]), [samples], rate=rate)
+        batch = self.run_tool("export", "-j", "2", "--mode", "all", "--out-dir", "batch", *names)
+        lines = batch.stdout.splitlines()
+        self.assertEqual(lines[:200], [self.path("batch/%s vorn.wav" % n[:-4]) for n in names])
+        self.assertTrue(lines[200].startswith("settings: "))
+        self.assertEqual(len(lines), 401)
+        for name in names:
+            self.run_tool("export", "-j", "1", "--mode", "all", "--out-dir", "alone", name)
+            exported = name[:-4] + " vorn.wav"
+            self.assertEqual(base.contents(self.path("batch/" + exported)),
+                             base.contents(self.path("alone/" + exported)), name)
+
+        clips = json.loads(self.run_tool("analyse", "--json", *names[:3]).stdout)
+        self.assertEqual([c["sampleRate"] for c in clips], [22050, 16000, 16000])
+        result = subprocess.run([self.binary, "render", "-o", "out.wav", *names[:2]], cwd=self.dir,
+                                env=self.env, capture_output=True, text=True)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("must share one sample rate (export writes each clip at its own)",
+                      result.stderr)
+        self.assertFalse(os.path.exists(self.path("out.wav")))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

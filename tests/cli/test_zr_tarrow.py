@@ -298,7 +298,6 @@ class ZrTarrow(unittest.TestCase):
             (["nothere.wav"], "no such file"),
             (["text.wav"], "is not audio"),
             (["empty.wav"], "holds no audio"),
-            (["ok.wav", "slow.wav"], "must share one sample rate"),
             (["wide.wav"], "at most 8"),
             (["--threshold", "-5", "ok.wav"], "outside -70 to -10"),
             (["--fade", "0.5", "ok.wav"], "outside 1 to 50"),
