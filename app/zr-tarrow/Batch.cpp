@@ -40,7 +40,8 @@ struct Job
 bool start(Job& job, const Options& options, const juce::String& input)
 {
     juce::StringArray arguments{
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName(),
+        // This very program, however it was found on the PATH.
+        juce::File("/proc/self/exe").getLinkedTarget().getFullPathName(),
         "export"};
     arguments.addArray(options.flagArguments);
     arguments.addArray({"-j", "1", "--quiet", "--", input});
