@@ -212,6 +212,15 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --                  every argument after this is an input
   -h, --help          this text
 
+Examples:
+  zr-tarrow render --mode all --close-gaps -o episode-short.wav episode.wav
+  zr-tarrow render --mode all --max-gap 400 --bits 16 -o episode-tight.flac episode.wav
+  zr-tarrow export -j 2 --mode ends --out-dir trimmed takes/*.wav
+  zr-tarrow analyse --mode all --labels episode-labels.txt episode.wav
+  zr-tarrow analyse --mode all --labels episode-cuts.txt --cuts --csv episode.wav > kept.csv
+  zr-tarrow render --threshold -50 -o - episode.wav > episode-trimmed.wav
+  zr-tarrow --print-settings --tail 300
+
 Files come out with every channel of the widest clip. A 16- or 24-bit recording comes out bit
 for bit wherever it is not faded or cut; samples beyond full scale are clipped, with a
 warning, unless --float is given (FLAC holds 16 or 24 bits). The output replaces an earlier file only once it is
