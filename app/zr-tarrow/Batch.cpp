@@ -39,10 +39,9 @@ struct Job
 // Starts zr-tarrow on one input, its output and errors into files. False when it cannot start.
 bool start(Job& job, const Options& options, const juce::String& input)
 {
-    juce::StringArray arguments{
-        // This very program, however it was found on the PATH.
-        juce::File("/proc/self/exe").getLinkedTarget().getFullPathName(),
-        "export"};
+    // This very program, however it was found on the PATH.
+    const auto program = juce::File("/proc/self/exe").getLinkedTarget();
+    juce::StringArray arguments{program.getFullPathName(), "export"};
     arguments.addArray(options.flagArguments);
     arguments.addArray({"-j", "1", "--quiet", "--", input});
     std::vector<std::string> texts;
