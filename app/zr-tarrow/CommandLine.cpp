@@ -173,7 +173,7 @@ juce::String usage()
     return R"(Usage:
   zr-tarrow render  [options] -o OUT.wav IN...    the track, trimmed, as one WAV ("-o -": to
                                                   standard output), or FLAC for OUT.flac
-  zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip (same length, cuts silent)
+  zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip, at its own rate
   zr-tarrow analyse [options] [--json|--csv] [--labels FILE [--cuts]] IN...
                                                   kept segments per clip, and kept seconds;
                                                   a label track of the kept (or cut) stretches
@@ -221,9 +221,10 @@ Examples:
   zr-tarrow render --threshold -50 -o - episode.wav > episode-trimmed.wav
   zr-tarrow --print-settings --tail 300
 
-Files come out with every channel of the widest clip. A 16- or 24-bit recording comes out bit
-for bit wherever it is not faded or cut; samples beyond full scale are clipped, with a
-warning, unless --float is given (FLAC holds 16 or 24 bits). The output replaces an earlier file only once it is
+Files come out with every channel of the widest clip, as long as the input with the cuts
+silent unless gaps are closed. A 16- or 24-bit recording comes out bit for bit wherever it is
+not faded or cut; samples beyond full scale are clipped, with a warning, unless --float is
+given (FLAC holds 16 or 24 bits). The output replaces an earlier file only once it is
 complete; an interrupted run leaves the earlier file as it was.
 
 With --close-gaps or --max-gap the output is shorter than the input, and OUT.timemap.tsv beside
@@ -232,7 +233,7 @@ start, input start and length in seconds, tab-separated, under a header line, so
 marks and transcripts can be moved. The kept parts are the plug-in's render as it is.
 
 Refused, with a message and a non-zero exit, and no output written: a missing or unreadable
-file, a folder, an unknown format, an empty recording, recordings of different sample rates,
+file, a folder, an unknown format, an empty recording, recordings of different sample rates in one render,
 more than 8 channels, a value outside its range, an output that is one of the inputs (under
 any name or link), an output that is a folder or a device other than a stream such as
 /dev/null, an output folder that cannot be written. A file whose header claims more audio than
