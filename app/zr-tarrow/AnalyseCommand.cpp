@@ -1,6 +1,10 @@
 // Each clip's kept segments and levels, as text or JSON.
 #include "ClipLevels.h"
 #include "Commands.h"
+#include "FileIdentity.h"
+#include "GapClosing.h"
+#include "Labels.h"
+#include "SettingsReport.h"
 #include "Summary.h"
 #include "Track.h"
 
@@ -17,7 +21,7 @@ juce::var clipAsJson(const Track& track, const Clip& clip)
     auto* object = new juce::DynamicObject();
     object->setProperty("name", clip.name);
     object->setProperty("file", clip.file.getFullPathName());
-    object->setProperty("sampleRate", track.getSampleRate());
+    object->setProperty("sampleRate", clip.sampleRate);
     object->setProperty("channels", clip.numChannels);
     object->setProperty("samples", static_cast<juce::int64>(clip.numSamples));
     juce::Array<juce::var> segments;
@@ -31,8 +35,7 @@ juce::var clipAsJson(const Track& track, const Clip& clip)
         }
     object->setProperty("segments", segments);
     object->setProperty("keptSeconds", track.keptSeconds(clip));
-    object->setProperty("totalSeconds",
-                        static_cast<double>(clip.numSamples) / track.getSampleRate());
+    object->setProperty("totalSeconds", static_cast<double>(clip.numSamples) / clip.sampleRate);
     addClipLevels(track, clip, *object);
     return juce::var(object);
 }
@@ -46,6 +49,26 @@ int runAnalyse(const Options& options)
     if (track == nullptr)
         return 1;
 
+    if (options.labels != juce::File())
+    {
+        auto error =
+            isOneOf(options.labels, options.inputs)
+                ? "the label track '" + options.labels.getFullPathName() +
+                      "' would replace one of the inputs"
+                : writeTextFile(options.labels, labelTrack(*track, options, options.labelCuts));
+        if (error.isNotEmpty())
+        {
+            reportError(error);
+            return 1;
+        }
+    }
+    if (options.csv || options.json)
+        std::fprintf(stderr, "%s\n", settingsLine(options).toRawUTF8());
+    if (options.csv)
+    {
+        std::printf("%s", segmentsCsv(*track, options).toRawUTF8());
+        return 0;
+    }
     if (options.json)
     {
         juce::Array<juce::var> clips;
@@ -63,8 +86,8 @@ int runAnalyse(const Options& options)
             for (const auto& s : *list)
                 std::printf("  %s %lld-%lld (%.3f s to %.3f s)\n", clip.name.toRawUTF8(),
                             static_cast<long long>(s.start), static_cast<long long>(s.end),
-                            static_cast<double>(s.start) / track->getSampleRate(),
-                            static_cast<double>(s.end) / track->getSampleRate());
+                            static_cast<double>(s.start) / clip.sampleRate,
+                            static_cast<double>(s.end) / clip.sampleRate);
     printClipLevels(*track, stdout);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/ControlRanges.h"
 #include "family/NumberText.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -44,10 +45,28 @@ Apply setsPath(juce::File Options::*field, const juce::String& missing)
     };
 }
 
-// A control, refused outside the range the editor's knob offers.
-Flag control(const char* name, vorn::ControlRange range, std::optional<float> Options::*field)
+// --bits 16|24|32f, and --float, which is --bits 32f.
+juce::String setsBits(Options& o, const juce::String& value)
 {
-    return {name, std::nullopt, true,
+    if (value.isEmpty())
+    {
+        o.bits = "32f";
+        return {};
+    }
+    if (value != "16" && value != "24" && value != "32f")
+        return "--bits takes 16, 24 or 32f";
+    o.bits = value;
+    return {};
+}
+
+// The longest gap --max-gap keeps.
+constexpr vorn::ControlRange maxGapMsRange{0.0f, 10000.0f};
+
+// A number, refused outside its range.
+Flag limited(const char* name, std::optional<Command> command, vorn::ControlRange range,
+             std::optional<float> Options::*field)
+{
+    return {name, command, true,
             [=](Options& o, const juce::String& value)
             {
                 const juce::String flag(name);
@@ -61,6 +80,12 @@ Flag control(const char* name, vorn::ControlRange range, std::optional<float> Op
                 o.*field = static_cast<float>(*number);
                 return juce::String();
             }};
+}
+
+// A control, refused outside the range the editor's knob offers.
+Flag control(const char* name, vorn::ControlRange range, std::optional<float> Options::*field)
+{
+    return limited(name, std::nullopt, range, field);
 }
 
 // --threshold takes a level or "auto", each clip's own suggestion; the last one given counts.
@@ -85,12 +110,37 @@ const std::vector<Flag>& flags()
              o.command = Command::help;
              return juce::String();
          }},
+        {"--print-settings", std::nullopt, false,
+         [](Options& o, const juce::String&)
+         {
+             o.command = Command::printSettings;
+             return juce::String();
+         }},
         {"--quiet", std::nullopt, false, setsOn(&Options::quiet)},
         {"--no-trim", std::nullopt, false, setsOn(&Options::noTrim)},
         {"--bypass", std::nullopt, false, setsOn(&Options::bypass)},
-        {"--float", Command::render, false, setsOn(&Options::floatOutput)},
-        {"--float", Command::exportClips, false, setsOn(&Options::floatOutput)},
+        {"--float", Command::render, false, setsBits},
+        {"--float", Command::exportClips, false, setsBits},
+        {"--bits", Command::render, true, setsBits},
+        {"--bits", Command::exportClips, true, setsBits},
+        {"--close-gaps", Command::render, false, setsOn(&Options::closeGaps)},
+        {"--close-gaps", Command::exportClips, false, setsOn(&Options::closeGaps)},
+        limited("--max-gap", Command::render, maxGapMsRange, &Options::maxGapMs),
+        limited("--max-gap", Command::exportClips, maxGapMsRange, &Options::maxGapMs),
+        {"-j", Command::exportClips, true,
+         [](Options& o, const juce::String& value)
+         {
+             const auto number = family::parseNumber(value.toStdString());
+             if (!number || *number < 1 || *number > 256 || *number != std::floor(*number))
+                 return juce::String("-j takes a number of files at once, 1 to 256");
+             o.jobs = static_cast<int>(*number);
+             return juce::String();
+         }},
         {"--json", Command::analyse, false, setsOn(&Options::json)},
+        {"--csv", Command::analyse, false, setsOn(&Options::csv)},
+        {"--labels", Command::analyse, true,
+         setsPath(&Options::labels, "--labels needs a file name")},
+        {"--cuts", Command::analyse, false, setsOn(&Options::labelCuts)},
         {"-o", Command::render, true,
          [](Options& o, const juce::String& value)
          {
@@ -135,11 +185,16 @@ juce::String usage()
 {
     return R"(Usage:
   zr-tarrow render  [options] -o OUT.wav IN...    the track, trimmed, as one WAV ("-o -": to
-                                                  standard output)
-  zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip (same length, cuts silent)
-  zr-tarrow analyse [options] [--json] IN...      kept segments per clip, and kept seconds;
+                                                  standard output), or FLAC for OUT.flac
+  zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip, at its own rate
+  zr-tarrow analyse [options] [--json|--csv] [--labels FILE [--cuts]] IN...
+                                                  kept segments per clip, and kept seconds;
+                                                  a label track of the kept (or cut) stretches;
                                                   noise floor, sound level and suggested
                                                   threshold per clip
+
+Every command prints the controls it used, and where each came from, with its summary (on
+standard error when standard output carries audio, JSON or CSV).
 
 The inputs are placed one after another on the track, in order, each as its own clip named
 after its file. Any format the framework reads: WAV, AIFF, FLAC, Ogg Vorbis.
@@ -154,18 +209,47 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --mode ends|all     cut only the ends, or every silence
   --no-trim           play the clips untrimmed
   --bypass            bypass the plug-in
-  --float             write 32-bit float files (render, export); 24-bit otherwise
+  --bits 16|24|32f    the output's samples: 16- or 24-bit integers or 32-bit float (render,
+                      export); left out, the inputs' own when they share one of these, else 24
+  --float             the same as --bits 32f
+  --close-gaps        remove the cut stretches, joining the kept parts at their fades
+                      (render, export); a time map goes beside each file
+  --max-gap MS        0 to 10000: shorten every gap between kept parts to at most MS of its
+                      own room tone instead (render, export); implies --close-gaps
+  --json, --csv       analyse: the segments as JSON or CSV (samples and seconds)
+  --labels FILE       analyse: write a label track, as audio editors import it: start, end
+                      (seconds on the track) and the clip's name, tab-separated, per kept stretch
+  --cuts              with --labels: one label per cut stretch instead
+  --print-settings    print the controls the other options give, and where each comes from
+                      (option, saved: the editor's saved settings, default), and stop
+  -j N                export: N files at once, each in a process of its own (1 to 256;
+                      left out, one per core), with one progress line for the batch
   --quiet             no progress on standard error
   --                  every argument after this is an input
   -h, --help          this text
 
-Files come out with every channel of the widest clip. A 16- or 24-bit recording comes out bit
-for bit wherever it is not faded or cut; samples beyond full scale are clipped, with a
-warning, unless --float is given. The output replaces an earlier file only once it is
+Examples:
+  zr-tarrow render --mode all --close-gaps -o episode-short.wav episode.wav
+  zr-tarrow render --mode all --max-gap 400 --bits 16 -o episode-tight.flac episode.wav
+  zr-tarrow export -j 2 --mode ends --out-dir trimmed takes/*.wav
+  zr-tarrow analyse --mode all --labels episode-labels.txt episode.wav
+  zr-tarrow analyse --mode all --labels episode-cuts.txt --cuts --csv episode.wav > kept.csv
+  zr-tarrow render --threshold -50 -o - episode.wav > episode-trimmed.wav
+  zr-tarrow --print-settings --tail 300
+
+Files come out with every channel of the widest clip, as long as the input with the cuts
+silent unless gaps are closed. A 16- or 24-bit recording comes out bit for bit wherever it is
+not faded or cut; samples beyond full scale are clipped, with a warning, unless --float is
+given (FLAC holds 16 or 24 bits). The output replaces an earlier file only once it is
 complete; an interrupted run leaves the earlier file as it was.
 
+With --close-gaps or --max-gap the output is shorter than the input, and OUT.timemap.tsv beside
+it (none for standard output) says where each piece came from: one line per piece of output
+start, input start and length in seconds, tab-separated, under a header line, so that chapter
+marks and transcripts can be moved. The kept parts are the plug-in's render as it is.
+
 Refused, with a message and a non-zero exit, and no output written: a missing or unreadable
-file, a folder, an unknown format, an empty recording, recordings of different sample rates,
+file, a folder, an unknown format, an empty recording, recordings of different sample rates in one render,
 more than 8 channels, a value outside its range, an output that is one of the inputs (under
 any name or link), an output that is a folder or a device other than a stream such as
 /dev/null, an output folder that cannot be written. A file whose header claims more audio than
@@ -187,6 +271,8 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
         o.command = Command::exportClips;
     else if (command == "analyse" || command == "analyze")
         o.command = Command::analyse;
+    else if (command == "--print-settings")
+        o.command = Command::printSettings;
     else
     {
         parsed.error = "unknown command '" + command + "' (render, export or analyse)";
@@ -212,6 +298,9 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
             return {o, "unknown option '" + arg + "'"};
         const auto value =
             flag->takesValue && i + 1 < arguments.size() ? arguments[++i] : juce::String();
+        o.flagArguments.add(arg);
+        if (flag->takesValue)
+            o.flagArguments.add(value);
         const auto error = flag->apply(o, value);
         if (error.isNotEmpty())
             return {o, error};
@@ -219,8 +308,14 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
             return parsed;
     }
 
+    if (o.command == Command::printSettings)
+        return parsed;
     if (o.inputs.isEmpty())
         return {o, "no input files"};
+    if (o.json && o.csv)
+        return {o, "--json and --csv cannot both be standard output"};
+    if (o.labelCuts && o.labels == juce::File())
+        return {o, "--cuts needs --labels FILE"};
     if (o.command == Command::render && o.out.isEmpty())
         return {o, "render needs -o OUT.wav"};
     if (o.command == Command::exportClips && o.outDir == juce::File())

@@ -12,6 +12,7 @@ enum class Command
     render,
     exportClips,
     analyse,
+    printSettings, // the controls the options give, and where each comes from
     help
 };
 
@@ -20,13 +21,20 @@ struct Options
 {
     Command command = Command::help;
     juce::StringArray inputs;
-    juce::String out;  // render: a path as given, or "-" for standard output
-    juce::File outDir; // export
-    bool json = false; // analyse
+    juce::StringArray flagArguments; // every argument but the inputs, as given
+    int jobs = 0;                    // export: files at once; 0: one per core
+    juce::String out;                // render: a path as given, or "-" for standard output
+    juce::File outDir;               // export
+    bool json = false;               // analyse
+    bool csv = false;                // analyse
+    juce::File labels;               // analyse: the label track to write, if any
+    bool labelCuts = false;          // analyse: the label track marks what is cut
     bool quiet = false;
     bool noTrim = false;
     bool bypass = false;
-    bool floatOutput = false; // 32-bit float files instead of 24-bit integer ones
+    juce::String bits;             // "16", "24" or "32f" (float); empty: the inputs' own
+    bool closeGaps = false;        // render, export: the cut stretches removed
+    std::optional<float> maxGapMs; // render, export: gaps shortened to this, as room tone
     std::optional<float> thresholdDb, preRollMs, tailMs, minSilenceMs, fadeMs;
     bool autoThreshold = false; // each clip's own suggestion instead of thresholdDb
     std::optional<bool> allSilences;

@@ -10,6 +10,7 @@ namespace zrtarrow
 int runRender(const Options& options);
 int runExport(const Options& options);
 int runAnalyse(const Options& options);
+int runPrintSettings(const Options& options);
 
 // "zr-tarrow: " and the message, on standard error.
 void reportError(const juce::String& message);

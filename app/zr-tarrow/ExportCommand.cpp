@@ -1,6 +1,10 @@
 // One trimmed export per clip, through the plug-in's own export.
+#include "AudioEncoder.h"
+#include "Batch.h"
+#include "ClosedExport.h"
 #include "Commands.h"
 #include "FileIdentity.h"
+#include "GapClosing.h"
 #include "Interruption.h"
 #include "Summary.h"
 #include "Track.h"
@@ -32,6 +36,8 @@ juce::String checkTargets(const Track& track, const Options& options)
 
 int runExport(const Options& options)
 {
+    if (exportsInBatch(options))
+        return runBatchExport(options);
     if (!options.outDir.createDirectory() || !options.outDir.hasWriteAccess())
     {
         reportError("cannot write to the folder '" + options.outDir.getFullPathName() + "'");
@@ -48,15 +54,16 @@ int runExport(const Options& options)
     }
 
     // The editor exports the clip it shows: show each clip in turn, as a user selecting it.
-    const auto format =
-        options.floatOutput ? vorn::SampleFormat::float32 : vorn::SampleFormat::int24;
     int failures = 0;
     for (const auto& clip : track->getClips())
     {
         if (interruptingSignal() != 0)
             return 1;
+        const auto format = chooseFormat(options, {clip.storedFormat}, false);
         track->getInstance().setSelection({clip.region});
-        const auto result = track->getProcessor().exportCurrentTo(options.outDir, format);
+        const auto result = closesGaps(options)
+                                ? exportClosed(*track, clip, options, format)
+                                : track->getProcessor().exportCurrentTo(options.outDir, format);
         if (interruptingSignal() != 0)
             return 1;
         if (result.error.isNotEmpty())

@@ -42,6 +42,9 @@ int main(int argc, char** argv)
         case zrtarrow::Command::analyse:
             exitCode = zrtarrow::runAnalyse(parsed.options);
             break;
+        case zrtarrow::Command::printSettings:
+            exitCode = zrtarrow::runPrintSettings(parsed.options);
+            break;
         case zrtarrow::Command::help:
             break;
         }

@@ -3,6 +3,7 @@
 #include "FileIdentity.h"
 #include "Interruption.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,13 +26,22 @@ public:
             failed = true;
         buffer.clear();
     }
-    bool setPosition(juce::int64) override { return false; }
+    // Only a file can go back, as FLAC does to finish its header.
+    bool setPosition(juce::int64 newPosition) override
+    {
+        flush();
+        if (failed || ::lseek(fd, newPosition, SEEK_SET) < 0)
+            return false;
+        position = newPosition;
+        return true;
+    }
     juce::int64 getPosition() override { return position; }
     bool write(const void* data, size_t numBytes) override
     {
         if (failed)
             return false;
         position += static_cast<juce::int64>(numBytes);
+        end = std::max(end, position);
         if (buffer.size() + numBytes > bufferSize)
             flush();
         if (numBytes >= bufferSize)
@@ -42,6 +52,7 @@ public:
         return !failed;
     }
     bool hasFailed() const { return failed; }
+    juce::int64 getEnd() const { return end; }
     int getError() const { return error; }
 
 private:
@@ -68,6 +79,7 @@ private:
     int fd;
     std::vector<char> buffer;
     juce::int64 position = 0;
+    juce::int64 end = 0; // the furthest byte written
     bool failed = false;
     int error = 0;
 };
@@ -193,7 +205,7 @@ juce::String OutputFile::getFailure() const
 bool OutputFile::commit(juce::int64 expectedSize)
 {
     stream->flush();
-    if (stream->hasFailed() || stream->getPosition() != expectedSize)
+    if (stream->hasFailed() || stream->getEnd() != expectedSize)
         return false;
     if (temporary == juce::File())
         return true;

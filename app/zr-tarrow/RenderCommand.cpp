@@ -1,13 +1,15 @@
 // The track played offline through the plug-in, as one WAV file.
+#include "AudioEncoder.h"
 #include "Commands.h"
+#include "FileIdentity.h"
+#include "GapClosing.h"
 #include "Interruption.h"
 #include "OutputFile.h"
 #include "Summary.h"
 #include "Track.h"
+#include "TrackPlayer.h"
 
-#include "processor/WavWriter.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <functional>
 
 namespace zrtarrow
 {
@@ -15,60 +17,19 @@ namespace zrtarrow
 namespace
 {
 
-constexpr int blockSize = 4096;
-
-// The transport of an offline bounce: always playing, at the position the host sets.
-class OfflinePlayhead : public juce::AudioPlayHead
+// Plays the track through the processor block by block and hands each block to the sink. The
+// reason when it could not, or empty.
+juce::String
+renderTrack(Track& track, TrackPlayer& player,
+            const std::function<bool(const juce::AudioBuffer<float>&, long long)>& sink,
+            const OutputFile& output, Progress& progress)
 {
-public:
-    explicit OfflinePlayhead(double rate) : sampleRate(rate) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples(position);
-        info.setTimeInSeconds(static_cast<double>(position) / sampleRate);
-        info.setIsPlaying(true);
-        return info;
-    }
-
-    long long position = 0;
-
-private:
-    double sampleRate;
-};
-
-// Every channel of the widest clip: mono and stereo as such, more as discrete channels.
-juce::AudioChannelSet channelSetFor(int channels)
-{
-    if (channels == 1)
-        return juce::AudioChannelSet::mono();
-    if (channels == 2)
-        return juce::AudioChannelSet::stereo();
-    return juce::AudioChannelSet::discreteChannels(channels);
-}
-
-// Plays the track through the processor into the writer, block by block. The reason when it
-// could not, or empty.
-juce::String renderTrack(Track& track, vorn::WavWriter& writer, const OutputFile& output,
-                         Progress& progress)
-{
-    auto& processor = track.getProcessor();
+    if (player.getError().isNotEmpty())
+        return player.getError();
     const auto channels = track.getNumOutputChannels();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(channelSetFor(channels));
-    layout.outputBuses.add(channelSetFor(channels));
-    if (!processor.setBusesLayout(layout))
-        return "the plug-in cannot play " + juce::String(channels) + " channels";
-    OfflinePlayhead playhead(track.getSampleRate());
-    processor.setPlayHead(&playhead);
-    processor.setNonRealtime(true);
-    processor.prepareToPlay(track.getSampleRate(), blockSize);
-    const auto incompleteBefore = processor.getIncompleteOfflineBlocks();
-
+    const auto blockSize = TrackPlayer::blockSize;
     juce::String failure;
     juce::AudioBuffer<float> block(channels, blockSize);
-    juce::MidiBuffer midi;
     const auto length = track.getLength();
     for (juce::int64 pos = 0; pos < length && failure.isEmpty(); pos += blockSize)
     {
@@ -79,18 +40,13 @@ juce::String renderTrack(Track& track, vorn::WavWriter& writer, const OutputFile
         }
         const auto n = static_cast<int>(juce::jmin<juce::int64>(blockSize, length - pos));
         block.setSize(channels, n, false, false, true);
-        block.clear();
-        playhead.position = pos;
-        processor.processBlock(block, midi);
-        if (processor.getIncompleteOfflineBlocks() != incompleteBefore)
+        if (!player.play(block, pos))
             failure = "could not read every sample of the recordings";
-        else if (!writer.write(block.getArrayOfReadPointers(), n))
+        else if (!sink(block, pos))
             failure = output.getFailure();
         if ((pos / blockSize) % 64 == 0)
             progress.show("rendering " + juce::String(100 * pos / length) + "%");
     }
-    processor.releaseResources();
-    processor.setPlayHead(nullptr);
     progress.done();
     return failure;
 }
@@ -102,7 +58,18 @@ int runRender(const Options& options)
     // The output is opened first, so a refused or unwritable one is known before any work.
     juce::String refused;
     auto output = OutputFile::open(options.out, options.inputs, refused);
-    if (output == nullptr)
+    const bool closing = closesGaps(options);
+    const auto timeMap =
+        closing && output != nullptr && !output->isStandardOutput()
+            ? timeMapFileFor(juce::File::getCurrentWorkingDirectory().getChildFile(options.out))
+            : juce::File();
+    if (output != nullptr && timeMap != juce::File() && isOneOf(timeMap, options.inputs))
+        refused =
+            "the time map '" + timeMap.getFullPathName() + "' would replace one of the inputs";
+    const bool flac = output != nullptr && !output->isStandardOutput() && isFlacName(options.out);
+    if (output != nullptr && refused.isEmpty())
+        refused = refuseFormat(options, flac);
+    if (refused.isNotEmpty())
     {
         reportError(refused);
         return 1;
@@ -112,13 +79,39 @@ int runRender(const Options& options)
     if (track == nullptr)
         return 1;
 
-    vorn::WavWriter writer(
-        output->getStream(), track->getSampleRate(), track->getNumOutputChannels(),
-        options.floatOutput ? vorn::SampleFormat::float32 : vorn::SampleFormat::int24,
-        track->getLength());
-    auto failure = writer.writeHeader() ? renderTrack(*track, writer, *output, progress)
+    std::vector<Piece> pieces;
+    if (closing)
+    {
+        std::vector<vorn::Segment> kept;
+        for (const auto& clip : track->getClips())
+            for (const auto& part : keptParts(*track, clip, options))
+                kept.push_back(part);
+        pieces = closeGaps(kept, maxGapSamples(options, track->getSampleRate()));
+    }
+    const auto channels = track->getNumOutputChannels();
+    std::vector<std::optional<vorn::SampleFormat>> storedFormats;
+    for (const auto& clip : track->getClips())
+        storedFormats.push_back(clip.storedFormat);
+    const auto format = chooseFormat(options, storedFormats, flac);
+    const auto writer =
+        AudioEncoder::create(output->getStream(), flac, track->getSampleRate(), channels, format,
+                             closing ? outputLength(pieces) : track->getLength());
+    juce::String failure;
+    {
+        TrackPlayer player(*track, channels, track->getSampleRate());
+        GapCloser closer(pieces, player, fadeSamples(*track, track->getClips().front()),
+                         [&writer](const float* const* samples, int count)
+                         { return writer->write(samples, count); });
+        const auto sink = [&](const juce::AudioBuffer<float>& block, long long position)
+        {
+            if (closing)
+                return closer.take(block, position);
+            return writer->write(block.getArrayOfReadPointers(), block.getNumSamples());
+        };
+        failure = writer->writeHeader() ? renderTrack(*track, player, sink, *output, progress)
                                         : output->getFailure();
-    if (failure.isEmpty() && (!writer.finish() || !output->commit(writer.getFileSize())))
+    }
+    if (failure.isEmpty() && (!writer->finish() || !output->commit(writer->getFileSize())))
         failure = output->getFailure();
     if (failure.isNotEmpty())
     {
@@ -127,9 +120,19 @@ int runRender(const Options& options)
                         (output->isStandardOutput() ? "" : "; nothing was replaced"));
         return 1;
     }
+    if (timeMap != juce::File())
+    {
+        if (const auto error =
+                writeTextFile(timeMap, timeMapText(pieces, 0, track->getSampleRate()));
+            error.isNotEmpty())
+        {
+            reportError(error);
+            return 1;
+        }
+    }
 
-    if (writer.getClippedSamples() > 0)
-        reportWarning(juce::String(writer.getClippedSamples()) +
+    if (writer->getClippedSamples() > 0)
+        reportWarning(juce::String(writer->getClippedSamples()) +
                       " samples beyond full scale were clipped; --float keeps them");
     printSummary(*track, options, output->isStandardOutput() ? stderr : stdout);
     if (!options.quiet)

@@ -9,6 +9,7 @@
 #include "processor/TrimmedExport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace zrtarrow
@@ -106,6 +107,26 @@ private:
     const std::shared_ptr<arahost::AudioProvider> inner;
 };
 
+std::optional<vorn::SampleFormat> storedFormatOf(const arahost::FileAudioProvider& file)
+{
+    const auto bits = file.getBitsPerSample();
+    if (file.hasFloatingPointSamples())
+        return bits == 32 ? std::optional(vorn::SampleFormat::float32) : std::nullopt;
+    if (bits == 16)
+        return vorn::SampleFormat::int16;
+    if (bits == 24)
+        return vorn::SampleFormat::int24;
+    return std::nullopt;
+}
+
+// A position at one rate as a whole sample at another, rounded up.
+long long atRate(long long samples, double from, double to)
+{
+    if (from == to)
+        return samples;
+    return static_cast<long long>(std::ceil(static_cast<double>(samples) * to / from - 1e-9));
+}
+
 } // namespace
 
 std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
@@ -139,22 +160,29 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
         }
         if (provider->getWarning().isNotEmpty())
             reportWarning(provider->getWarning());
-        if (!audio.empty() && provider->getSampleRate() != track->sampleRate)
+        const auto rate = provider->getSampleRate();
+        if (!audio.empty() && rate != track->sampleRate && options.command == Command::render)
         {
-            error = quoted(file) + " is at " + juce::String(provider->getSampleRate()) +
-                    " Hz but " + quoted(track->clips.front().file) + " is at " +
-                    juce::String(track->sampleRate) + " Hz; all clips must share one sample rate";
+            error = quoted(file) + " is at " + juce::String(rate) + " Hz but " +
+                    quoted(track->clips.front().file) + " is at " +
+                    juce::String(track->sampleRate) +
+                    " Hz; the clips of one track must share one sample rate (export writes each "
+                    "clip at its own)";
             return nullptr;
         }
-        track->sampleRate = provider->getSampleRate();
+        if (audio.empty())
+            track->sampleRate = rate;
 
         Clip clip;
         clip.file = file;
         clip.name = uniqueName(readableName(file), track->clips);
-        clip.start = track->length;
+        // After the previous clip, at a whole sample of this clip's own rate.
+        clip.start = atRate(track->length, track->sampleRate, rate);
+        clip.sampleRate = rate;
         clip.numSamples = provider->getNumSamples();
         clip.numChannels = provider->getNumChannels();
-        track->length += clip.numSamples;
+        clip.storedFormat = storedFormatOf(*provider);
+        track->length = atRate(clip.start + clip.numSamples, rate, track->sampleRate);
         track->clips.push_back(clip);
         audio.push_back(std::make_shared<InterruptibleAudio>(std::move(provider)));
     }
@@ -181,8 +209,8 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
 
         arahost::RegionOptions region;
         region.name = clip.name;
-        region.startInPlaybackTime = static_cast<double>(clip.start) / track->sampleRate;
-        region.durationInPlaybackTime = static_cast<double>(clip.numSamples) / track->sampleRate;
+        region.startInPlaybackTime = static_cast<double>(clip.start) / clip.sampleRate;
+        region.durationInPlaybackTime = static_cast<double>(clip.numSamples) / clip.sampleRate;
         region.durationInModificationTime = region.durationInPlaybackTime;
         clip.region = document.createRegion(clip.modification, region);
     }
@@ -313,7 +341,7 @@ double Track::keptSeconds(const Clip& clip) const
         for (const auto& s : *segments)
             kept += std::max<long long>(0, std::min<long long>(s.end, clip.numSamples) -
                                                std::max<long long>(s.start, 0));
-    return static_cast<double>(kept) / sampleRate;
+    return static_cast<double>(kept) / clip.sampleRate;
 }
 
 } // namespace zrtarrow

@@ -7,8 +7,10 @@
 #include "ara/VornPlaybackRegion.h"
 #include "platform/ara/host/Document.h"
 #include "processor/PluginProcessor.h"
+#include "processor/WavWriter.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zrtarrow
@@ -22,9 +24,12 @@ struct Clip
     arahost::Source source;
     arahost::Modification modification;
     arahost::Region region;
-    long long start = 0;      // on the track, in samples
+    long long start = 0;      // on the track, in samples at its own rate
     long long numSamples = 0; // its length
+    double sampleRate = 0.0;
     int numChannels = 0;
+    // The file's own depth, when it is one zr-tarrow writes.
+    std::optional<vorn::SampleFormat> storedFormat;
 };
 
 // The recordings as clips one after another on a track of a host document, with one
@@ -46,7 +51,9 @@ public:
     bool analyse(Progress& progress, juce::String& error);
 
     const std::vector<Clip>& getClips() const { return clips; }
+    // The rate of the first clip: the track's when every clip shares it, as render needs.
     double getSampleRate() const { return sampleRate; }
+    // In samples; the end of the last clip when every clip shares one rate.
     long long getLength() const { return length; }
     // As many as the clip with the most.
     int getNumOutputChannels() const;

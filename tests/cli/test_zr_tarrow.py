@@ -239,7 +239,8 @@ class ZrTarrow(unittest.TestCase):
 
     def test_export_writes_one_trimmed_file_per_clip(self):
         first, second = self.speech("one.wav"), self.speech("two: b?.wav")
-        result = self.run_tool("export", "--mode", "all", "--out-dir", "out", first, second)
+        result = self.run_tool("export", "--mode", "all", "--bits", "24", "--out-dir", "out", first,
+                               second)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.listdir(self.path("out"))), ["one vorn.wav", "two b vorn.wav"])
         audio, rate = read_wav24(self.path("out/one vorn.wav"))
@@ -297,7 +298,6 @@ class ZrTarrow(unittest.TestCase):
             (["nothere.wav"], "no such file"),
             (["text.wav"], "is not audio"),
             (["empty.wav"], "holds no audio"),
-            (["ok.wav", "slow.wav"], "must share one sample rate"),
             (["wide.wav"], "at most 8"),
             (["--threshold", "-5", "ok.wav"], "outside -70 to -10"),
             (["--fade", "0.5", "ok.wav"], "outside 1 to 50"),
@@ -330,7 +330,7 @@ class ZrTarrow(unittest.TestCase):
         for mode in ("all", "ends"):
             options = ["--mode", mode, "--fade", "4"]
             (segments,) = self.analysed_segments(*options, name)
-            result = self.run_tool("render", *options, "-o", "out.wav", name)
+            result = self.run_tool("render", *options, "--bits", "24", "-o", "out.wav", name)
             self.assertEqual(result.returncode, 0, result.stderr)
             audio, rate = read_wav24(self.path("out.wav"))
             self.assertEqual((rate, len(audio), len(audio[0])), (RATE, 1, len(source)))
@@ -342,7 +342,7 @@ class ZrTarrow(unittest.TestCase):
         name = self.speech()
         source = read_wav16(self.path(name))[0]
         for flag in ("--no-trim", "--bypass"):
-            result = self.run_tool("render", flag, "-o", "out.wav", name)
+            result = self.run_tool("render", flag, "--bits", "24", "-o", "out.wav", name)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(read_wav24(self.path("out.wav"))[0][0], source, flag)
 
@@ -351,8 +351,9 @@ class ZrTarrow(unittest.TestCase):
         write_wav(self.path("stereo.wav"), [bursts([(0.3, 0), (0.5, 0.4), (0.2, 0)]),
                                             bursts([(0.3, 0), (0.5, -0.3), (0.2, 0)])])
         for name in (mono, "stereo.wav"):
-            self.assertEqual(self.run_tool("render", "-o", name + ".out.wav", name).returncode, 0)
-        result = self.run_tool("render", "-o", "both.wav", mono, "stereo.wav")
+            self.assertEqual(self.run_tool("render", "--bits", "24", "-o", name + ".out.wav",
+                                           name).returncode, 0)
+        result = self.run_tool("render", "--bits", "24", "-o", "both.wav", mono, "stereo.wav")
         self.assertEqual(result.returncode, 0, result.stderr)
         both, _ = read_wav24(self.path("both.wav"))
         first, _ = read_wav24(self.path(mono + ".out.wav"))
@@ -393,14 +394,13 @@ class ZrTarrow(unittest.TestCase):
                 result = self.run_tool("render", flag, "-o", "out.wav", "in.wav")
                 self.assertEqual(result.returncode, 0, result.stderr)
                 audio, _, out_bits, _ = read_any(self.path("out.wav"))
-                scale = 1 << (24 - bits)
-                self.assertEqual(out_bits, 24)
-                self.assertEqual(audio, [[v * scale for v in c] for c in source], (bits, flag))
+                self.assertEqual(out_bits, bits, "a recording keeps its own depth")
+                self.assertEqual(audio, source, (bits, flag))
                 self.assertNotIn("clipped", result.stderr)
 
         loud = [[1.5 * math.sin(i / 7.0) for i in range(4800)]]
         write_floats(self.path("loud.wav"), loud)
-        result = self.run_tool("render", "--bypass", "-o", "clipped.wav", "loud.wav")
+        result = self.run_tool("render", "--bypass", "--bits", "24", "-o", "clipped.wav", "loud.wav")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("samples beyond full scale were clipped; --float keeps them", result.stderr)
         self.assertEqual(max(read_any(self.path("clipped.wav"))[0][0]), (1 << 23) - 1)
@@ -419,7 +419,7 @@ class ZrTarrow(unittest.TestCase):
             source = [[round(3000 * math.sin((i + 1) * (c + 1) / 50.0)) for i in range(9600)]
                       for c in range(channels)]
             write_ints(self.path("wide.wav"), source, 16)
-            result = self.run_tool("render", "--no-trim", "-o", "out.wav", "wide.wav")
+            result = self.run_tool("render", "--no-trim", "--bits", "24", "-o", "out.wav", "wide.wav")
             self.assertEqual(result.returncode, 0, result.stderr)
             audio = read_any(self.path("out.wav"))[0]
             self.assertEqual(audio, [[v * 256 for v in c] for c in source], channels)
@@ -446,7 +446,8 @@ class ZrTarrow(unittest.TestCase):
             (["render", "-o", "real/take.wav", "alias/take.wav"], 1, "is one of the inputs", []),
             (["render", "-o", "take-hard.wav", "real/take.wav"], 1, "is one of the inputs", []),
             (["render", "-o", "empty", "real/take.wav"], 1, "is a folder", []),
-            (["render", "-o", "other-link.wav", "real/take.wav"], 0, "", ["other.wav"]),
+            (["render", "--bits", "24", "-o", "other-link.wav", "real/take.wav"], 0, "",
+             ["other.wav"]),
             (["render", "-o", "/dev/null", "real/take.wav"], 0, "", []),
             (["export", "--out-dir", "exports", "b.wav", "exports/b vorn.wav"], 1,
              "would replace one of the inputs", []),
@@ -506,7 +507,7 @@ class ZrTarrow(unittest.TestCase):
             with open(self.path(fixture), "wb") as f:
                 f.write(raw)
         for fixture in ("huge.wav", "cut.wav"):
-            result = self.run_tool("render", "--no-trim", "-o", "out.wav", fixture)
+            result = self.run_tool("render", "--no-trim", "--bits", "24", "-o", "out.wav", fixture)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(result.stderr.count("ends before its header says"), 1, result.stderr)
             self.assertEqual(read_any(self.path("out.wav"))[0][0], [v * 256 for v in [1000, -1000] * 2400])
@@ -649,7 +650,10 @@ class ZrTarrow(unittest.TestCase):
             found, warnings = segments(*options, *clips)
             self.assertEqual(found, expected, options)
             if stderr is not None:
-                self.assertEqual(warnings, stderr, options)
+                # The settings line goes to standard error beside JSON; the warnings are the rest.
+                rest = "".join(line for line in warnings.splitlines(keepends=True)
+                               if not line.startswith("settings: "))
+                self.assertEqual(rest, stderr, options)
 
     def test_help_lists_the_commands_and_refusals(self):
         result = self.run_tool("--help")

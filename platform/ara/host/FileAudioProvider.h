@@ -21,6 +21,10 @@ public:
     // Empty, or what the user should know about the file.
     juce::String getWarning() const { return warning; }
 
+    // How the file stores its samples: bits per sample, and whether as floating point.
+    int getBitsPerSample() const { return static_cast<int>(reader->bitsPerSample); }
+    bool hasFloatingPointSamples() const { return reader->usesFloatingPointData; }
+
     int getNumChannels() const override;
     double getSampleRate() const override;
     juce::int64 getNumSamples() const override;

@@ -1,0 +1,77 @@
+#include "ClosedExport.h"
+
+#include "AudioEncoder.h"
+
+#include "FileIdentity.h"
+#include "GapClosing.h"
+#include "Interruption.h"
+#include "OutputFile.h"
+#include "TrackPlayer.h"
+
+namespace zrtarrow
+{
+
+vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& options,
+                                vorn::SampleFormat format)
+{
+    vorn::ExportResult result;
+    const auto target = options.outDir.getChildFile(vorn::exportFileName(clip.name));
+    const auto timeMap = timeMapFileFor(target);
+    if (isOneOf(timeMap, options.inputs))
+    {
+        result.error =
+            "the time map '" + timeMap.getFullPathName() + "' would replace one of the inputs";
+        return result;
+    }
+    const auto pieces =
+        closeGaps(keptParts(track, clip, options), maxGapSamples(options, clip.sampleRate));
+    if (pieces.empty())
+    {
+        result.error = "Nothing is above the threshold, so there is nothing to export.";
+        return result;
+    }
+    auto output = OutputFile::open(target.getFullPathName(), options.inputs, result.error);
+    if (output == nullptr)
+        return result;
+
+    const auto writer = AudioEncoder::create(output->getStream(), false, clip.sampleRate,
+                                             clip.numChannels, format, outputLength(pieces));
+    juce::String failure;
+    if (!writer->writeHeader())
+        failure = output->getFailure();
+    {
+        TrackPlayer player(track, clip.numChannels, clip.sampleRate);
+        GapCloser closer(pieces, player, fadeSamples(track, clip),
+                         [&writer](const float* const* samples, int count)
+                         { return writer->write(samples, count); });
+        juce::AudioBuffer<float> block(clip.numChannels, TrackPlayer::blockSize);
+        const auto end = clip.start + clip.numSamples;
+        if (player.getError().isNotEmpty())
+            failure = player.getError();
+        for (auto pos = clip.start; pos < end && failure.isEmpty(); pos += TrackPlayer::blockSize)
+        {
+            if (interruptingSignal() != 0)
+                failure = "interrupted";
+            const auto n = static_cast<int>(std::min<long long>(TrackPlayer::blockSize, end - pos));
+            block.setSize(clip.numChannels, n, false, false, true);
+            if (failure.isEmpty() && !player.play(block, pos))
+                failure = "could not read every sample of the recording";
+            else if (failure.isEmpty() && !closer.take(block, pos))
+                failure = output->getFailure();
+        }
+    }
+    if (failure.isEmpty() && (!writer->finish() || !output->commit(writer->getFileSize())))
+        failure = output->getFailure();
+    if (failure.isEmpty())
+        failure = writeTextFile(timeMap, timeMapText(pieces, clip.start, clip.sampleRate));
+    if (failure.isNotEmpty())
+    {
+        result.error = "could not write " + output->describe() + ": " + failure;
+        return result;
+    }
+    result.files.add(target.getFullPathName());
+    result.clippedSamples = writer->getClippedSamples();
+    return result;
+}
+
+} // namespace zrtarrow

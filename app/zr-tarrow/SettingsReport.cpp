@@ -1,0 +1,69 @@
+#include "SettingsReport.h"
+
+#include "Commands.h"
+
+#include "common/VornDefaults.h"
+#include "family/SettingsFile.h"
+
+#include <cstdio>
+
+namespace zrtarrow
+{
+
+std::vector<UsedSetting> usedSettings(const Options& options)
+{
+    const auto file = family::openSettings(vorndefaults::options());
+    const auto saved = vorndefaults::load();
+    std::vector<UsedSetting> used;
+    const auto add = [&](const char* name, const std::optional<float>& option, float savedValue,
+                         const char* key, const char* unit)
+    {
+        const auto value = option.value_or(savedValue);
+        used.push_back({name, juce::String(value) + " " + unit,
+                        option                           ? "option"
+                        : family::readNumber(*file, key) ? "saved"
+                                                         : "default"});
+    };
+    if (options.autoThreshold)
+        used.push_back({"threshold", "auto", "option"}); // each clip's own, reported per clip
+    else
+        add("threshold", options.thresholdDb, saved.thresholdDb, "threshold", "dB");
+    add("pre-roll", options.preRollMs, saved.preRollMs, "preRoll", "ms");
+    add("tail", options.tailMs, saved.tailMs, "tail", "ms");
+    add("min-silence", options.minSilenceMs, saved.gapMs, "gap", "ms");
+    add("fade", options.fadeMs, saved.fadeMs, "fade", "ms");
+    const bool all = options.allSilences.value_or(saved.allSilences);
+    used.push_back({"mode", all ? "all" : "ends",
+                    options.allSilences        ? "option"
+                    : file->containsKey("all") ? "saved"
+                                               : "default"});
+    if (options.noTrim)
+        used.push_back({"trim", "off", "option"});
+    if (options.bypass)
+        used.push_back({"bypass", "on", "option"});
+    return used;
+}
+
+juce::String settingsLine(const Options& options)
+{
+    juce::StringArray parts;
+    for (const auto& s : usedSettings(options))
+        parts.add(s.name + " " + s.value + " (" + s.origin + ")");
+    return "settings: " + parts.joinIntoString(", ");
+}
+
+juce::String settingsTable(const Options& options)
+{
+    juce::String text;
+    for (const auto& s : usedSettings(options))
+        text << s.name.paddedRight(' ', 12) << s.value.paddedRight(' ', 10) << s.origin << "\n";
+    return text;
+}
+
+int runPrintSettings(const Options& options)
+{
+    std::printf("%s", settingsTable(options).toRawUTF8());
+    return 0;
+}
+
+} // namespace zrtarrow
