@@ -125,6 +125,8 @@ juce::String usage()
                                                   standard output)
   zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip (same length, cuts silent)
   zr-tarrow analyse [options] [--json] IN...      kept segments per clip, and kept seconds
+  zr-tarrow edit    [IN... | PROJECT.zrtarrow]    the desktop app: the track, the plug-in's
+                                                  editor, playback and a project file
 
 The inputs are placed one after another on the track, in order, each as its own clip named
 after its file. Any format the framework reads: WAV, AIFF, FLAC, Ogg Vorbis.
@@ -171,9 +173,11 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
         o.command = Command::exportClips;
     else if (command == "analyse" || command == "analyze")
         o.command = Command::analyse;
+    else if (command == "edit")
+        o.command = Command::edit;
     else
     {
-        parsed.error = "unknown command '" + command + "' (render, export or analyse)";
+        parsed.error = "unknown command '" + command + "' (render, export, analyse or edit)";
         return parsed;
     }
 
@@ -203,7 +207,7 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
             return parsed;
     }
 
-    if (o.inputs.isEmpty())
+    if (o.inputs.isEmpty() && o.command != Command::edit)
         return {o, "no input files"};
     if (o.command == Command::render && o.out.isEmpty())
         return {o, "render needs -o OUT.wav"};

@@ -12,6 +12,7 @@ enum class Command
     render,
     exportClips,
     analyse,
+    edit,
     help
 };
 

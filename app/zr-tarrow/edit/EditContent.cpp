@@ -1,0 +1,229 @@
+#include "EditContent.h"
+
+#include "ProjectOnTrack.h"
+
+namespace zrtarrow
+{
+
+namespace
+{
+
+constexpr int pollMs = 100;
+
+bool sameControls(const vorn::Controls& a, const vorn::Controls& b)
+{
+    return a.thresholdDb == b.thresholdDb && a.preRollMs == b.preRollMs && a.tailMs == b.tailMs &&
+           a.gapMs == b.gapMs && a.fadeMs == b.fadeMs && a.allSilences == b.allSilences &&
+           a.trimOn == b.trimOn && a.slices == b.slices;
+}
+
+} // namespace
+
+EditContent::EditContent()
+{
+    addAndMakeVisible(timeline);
+    timeline.onClick = [this](int clip, long long position)
+    {
+        if (clip >= 0)
+            selectClip(clip);
+        moveTo(position);
+    };
+
+    // Created by the bound processor, as a DAW creates it.
+    editor.reset(track.getProcessor().createEditorIfNeeded());
+    addAndMakeVisible(*editor);
+
+    status.setColour(juce::Label::textColourId, juce::Colours::white.withAlpha(0.8f));
+    addAndMakeVisible(status);
+    setSize(editor->getWidth(), timelineHeight + editor->getHeight() + statusHeight);
+    startTimer(pollMs);
+}
+
+EditContent::~EditContent()
+{
+    stopTimer();
+    if (editor != nullptr)
+        track.getProcessor().editorBeingDeleted(editor.get());
+    editor.reset();
+}
+
+juce::StringArray EditContent::addFiles(const juce::StringArray& paths)
+{
+    juce::StringArray refused;
+    const auto before = track.getClips().size();
+    for (const auto& path : paths)
+    {
+        const auto error =
+            track.addClip(juce::File::getCurrentWorkingDirectory().getChildFile(path));
+        if (error.isNotEmpty())
+            refused.add(error);
+    }
+    if (track.getClips().size() != before)
+    {
+        if (track.getSelected() < 0)
+            selectClip(static_cast<int>(before));
+        trackChanged();
+    }
+    return refused;
+}
+
+void EditContent::removeClip(int index)
+{
+    if (index < 0 || index >= static_cast<int>(track.getClips().size()))
+        return;
+    track.removeClip(index);
+    if (track.getSelected() < 0 && !track.getClips().empty())
+        selectClip(juce::jmin(index, static_cast<int>(track.getClips().size()) - 1));
+    trackChanged();
+}
+
+void EditContent::selectClip(int index)
+{
+    track.select(index);
+    timeline.repaint();
+    if (onTitleChange)
+        onTitleChange();
+}
+
+void EditContent::openAudio()
+{
+    deviceProblem = output.openDevice();
+    output.trackChanged();
+    setStatus({});
+}
+
+void EditContent::togglePlay()
+{
+    output.setPlaying(!output.isPlaying());
+}
+
+void EditContent::moveTo(long long samples)
+{
+    output.setPlayheadSamples(juce::jlimit<long long>(0, track.getLength(), samples));
+    timeline.setPlayhead(output.getPlayheadSamples());
+}
+
+juce::String EditContent::saveProject(const juce::File& file)
+{
+    const auto error = writeProject(file, captureProject(track, missing));
+    if (error.isNotEmpty())
+        return error;
+    projectFile = file;
+    unsaved = false;
+    if (onTitleChange)
+        onTitleChange();
+    return {};
+}
+
+juce::String EditContent::openProject(const juce::File& file, juce::StringArray& notes)
+{
+    Project project;
+    const auto error = readProject(file, project);
+    if (error.isNotEmpty())
+        return error;
+
+    output.setPlaying(false);
+    while (!track.getClips().empty())
+        track.removeClip(static_cast<int>(track.getClips().size()) - 1);
+    missing.clear();
+    notes = loadProject(track, project, missing);
+    seenControls = currentControls();
+    projectFile = file;
+    selectClip(track.getClips().empty() ? -1 : 0);
+    trackChanged();
+    unsaved = false;
+    if (onTitleChange)
+        onTitleChange();
+    return {};
+}
+
+juce::String EditContent::getTitle() const
+{
+    auto title = projectFile == juce::File() ? juce::String("Untitled")
+                                             : projectFile.getFileNameWithoutExtension();
+    if (unsaved)
+        title += " *";
+    const auto selected = track.getSelected();
+    if (selected >= 0)
+        title += " - " + track.getClips()[static_cast<size_t>(selected)].name;
+    return title + " - ZR Tarrow";
+}
+
+void EditContent::timerCallback()
+{
+    // The plug-in's own position requests: a click in its waveform.
+    const auto requests = track.getDocument().getPositionRequests();
+    for (; seenPositionRequests < requests.size(); ++seenPositionRequests)
+        moveTo(static_cast<long long>(requests[seenPositionRequests] * track.getSampleRate()));
+
+    const auto controls = currentControls();
+    const auto changed =
+        controls.size() != seenControls.size() ||
+        !std::equal(controls.begin(), controls.end(), seenControls.begin(), sameControls);
+    seenControls = controls;
+    if (changed)
+        markUnsaved();
+
+    timeline.setPlayhead(output.getPlayheadSamples());
+    timeline.repaint(); // segments arrive as the plug-in analyses
+}
+
+std::vector<vorn::Controls> EditContent::currentControls() const
+{
+    std::vector<vorn::Controls> controls;
+    for (int i = 0; i < static_cast<int>(track.getClips().size()); ++i)
+        controls.push_back(track.getControls(i));
+    return controls;
+}
+
+void EditContent::trackChanged()
+{
+    output.trackChanged();
+    seenControls = currentControls();
+    markUnsaved();
+    timeline.repaint();
+}
+
+void EditContent::markUnsaved()
+{
+    unsaved = true;
+    if (onTitleChange)
+        onTitleChange();
+}
+
+void EditContent::setStatus(const juce::String& text)
+{
+    auto line = text;
+    if (deviceProblem.isNotEmpty())
+        line = "No audio device (" + deviceProblem + "): playback is off; everything else works." +
+               (text.isNotEmpty() ? "  " + text : juce::String());
+    status.setText(line, juce::dontSendNotification);
+}
+
+bool EditContent::isInterestedInFileDrag(const juce::StringArray&)
+{
+    return true;
+}
+
+void EditContent::filesDropped(const juce::StringArray& files, int, int)
+{
+    const auto refused = addFiles(files);
+    if (!refused.isEmpty())
+        setStatus(refused.joinIntoString("; "));
+}
+
+void EditContent::resized()
+{
+    auto area = getLocalBounds();
+    timeline.setBounds(area.removeFromTop(timelineHeight));
+    status.setBounds(area.removeFromBottom(statusHeight));
+    if (editor != nullptr)
+        editor->setBounds(area);
+}
+
+void EditContent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xff15171a));
+}
+
+} // namespace zrtarrow
