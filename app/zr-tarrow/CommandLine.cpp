@@ -125,8 +125,9 @@ juce::String usage()
                                                   standard output)
   zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip (same length, cuts silent)
   zr-tarrow analyse [options] [--json] IN...      kept segments per clip, and kept seconds
-  zr-tarrow edit    [IN... | PROJECT.zrtarrow]    the desktop app: the track, the plug-in's
-                                                  editor, playback and a project file
+  zr-tarrow edit    [PROJECT.zrtarrow] [IN...]    the desktop app: the track, the plug-in's
+                                                  editor, playback and a project file (one that
+                                                  does not exist yet is made by the first save)
 
 The inputs are placed one after another on the track, in order, each as its own clip named
 after its file. Any format the framework reads: WAV, AIFF, FLAC, Ogg Vorbis.

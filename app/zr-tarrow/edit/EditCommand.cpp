@@ -31,7 +31,10 @@ public:
         for (const auto& path : filesToOpen)
         {
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
-            if (file.hasFileExtension(projectExtension))
+            // A project that does not exist yet is a new one, saved there.
+            if (file.hasFileExtension(projectExtension) && !file.exists())
+                window->getContent().nameNewProject(file);
+            else if (file.hasFileExtension(projectExtension))
                 window->openProject(file);
             else
                 recordings.add(file.getFullPathName());

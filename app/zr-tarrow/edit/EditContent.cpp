@@ -137,6 +137,13 @@ juce::String EditContent::openProject(const juce::File& file, juce::StringArray&
     return {};
 }
 
+void EditContent::nameNewProject(const juce::File& file)
+{
+    projectFile = file;
+    if (onTitleChange)
+        onTitleChange();
+}
+
 juce::String EditContent::getTitle() const
 {
     auto title = projectFile == juce::File() ? juce::String("Untitled")

@@ -40,6 +40,8 @@ public:
     juce::String saveProject(const juce::File& file);
     juce::String openProject(const juce::File& file, juce::StringArray& notes);
     juce::File getProjectFile() const { return projectFile; }
+    // A project not saved yet, that Save writes there without asking.
+    void nameNewProject(const juce::File& file);
     bool hasUnsavedChanges() const { return unsaved; }
     // "name *" while unsaved, then the displayed clip's name.
     juce::String getTitle() const;
