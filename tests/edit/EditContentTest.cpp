@@ -85,6 +85,43 @@ TEST_F(EditContentTest, AChangedControlIsAnUnsavedChangeUntilSaved)
     EXPECT_EQ(content.getTitle(), "p * - first - ZR Tarrow");
 }
 
+TEST_F(EditContentTest, UndoAndRedoReplayControlsAndClipsInOrder)
+{
+    auto& track = content.getTrack();
+    auto& undo = content.getUndoManager();
+    auto& processor = track.getProcessor();
+    const auto original = processor.getControls();
+    // One knob gesture: two changes a poll apart are one step.
+    for (const float db : {-40.0f, -35.0f})
+    {
+        auto controls = processor.getControls();
+        controls.thresholdDb = db;
+        processor.setControls(controls);
+        content.timerCallback();
+    }
+    const auto secondId = track.getClips()[1].persistentId;
+    content.removeClip(1);
+    ASSERT_EQ(track.getClips().size(), 1u);
+
+    ASSERT_TRUE(undo.undo()); // the removal
+    ASSERT_EQ(track.getClips().size(), 2u);
+    EXPECT_EQ(track.getClips()[1].persistentId, secondId);
+    EXPECT_EQ(track.getClips()[1].name, "second");
+    ASSERT_TRUE(undo.undo()); // the gesture, whole
+    EXPECT_EQ(track.getControls(0).thresholdDb, original.thresholdDb);
+    content.timerCallback(); // an undo is not taken for a new change
+    EXPECT_TRUE(undo.canRedo());
+    ASSERT_TRUE(undo.undo()); // adding both recordings
+    EXPECT_TRUE(track.getClips().empty());
+
+    ASSERT_TRUE(undo.redo());
+    ASSERT_TRUE(undo.redo());
+    EXPECT_EQ(track.getControls(0).thresholdDb, -35.0f);
+    ASSERT_TRUE(undo.redo());
+    EXPECT_EQ(track.getClips().size(), 1u);
+    EXPECT_FALSE(undo.canRedo());
+}
+
 // A project, then every way it can be damaged: each says what is wrong, and nothing is lost:
 // the project that was open stays open, the file stays as it was, and a clip whose recording
 // is missing keeps its settings in the project.

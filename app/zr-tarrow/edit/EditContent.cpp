@@ -1,6 +1,7 @@
 #include "EditContent.h"
 
 #include "ProjectOnTrack.h"
+#include "UndoableChanges.h"
 
 namespace zrtarrow
 {
@@ -9,6 +10,8 @@ namespace
 {
 
 constexpr int pollMs = 100;
+// Changes of one clip's controls closer together than this are one gesture, undone at once.
+constexpr juce::uint32 gestureGapMs = 1000;
 
 bool sameControls(const vorn::Controls& a, const vorn::Controls& b)
 {
@@ -51,12 +54,20 @@ juce::StringArray EditContent::addFiles(const juce::StringArray& paths)
 {
     juce::StringArray refused;
     const auto before = track.getClips().size();
+    undoManager.beginNewTransaction();
     for (const auto& path : paths)
     {
-        const auto error =
-            track.addClip(juce::File::getCurrentWorkingDirectory().getChildFile(path));
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+        const auto error = track.addClip(file);
         if (error.isNotEmpty())
+        {
             refused.add(error);
+            continue;
+        }
+        const auto& added = track.getClips().back();
+        const auto index = static_cast<int>(track.getClips().size()) - 1;
+        undoManager.perform(
+            new ClipChange(*this, true, file, index, added.persistentId, track.getControls(index)));
     }
     if (track.getClips().size() != before)
     {
@@ -71,10 +82,47 @@ void EditContent::removeClip(int index)
 {
     if (index < 0 || index >= static_cast<int>(track.getClips().size()))
         return;
+    const auto& clip = track.getClips()[static_cast<size_t>(index)];
+    undoManager.beginNewTransaction();
+    undoManager.perform(new ClipChange(*this, false, clip.file, index, clip.persistentId,
+                                       track.getControls(index)));
+}
+
+bool EditContent::putClip(const juce::File& file, int index, const juce::String& clipId,
+                          const vorn::Controls& controls)
+{
+    if (track.indexOf(clipId) >= 0)
+        return true;
+    const auto error = track.addClip(file, index, clipId);
+    if (error.isNotEmpty())
+    {
+        setStatus(error);
+        return false;
+    }
+    track.setControls(track.indexOf(clipId), controls);
+    if (track.getSelected() < 0)
+        selectClip(track.indexOf(clipId));
+    trackChanged();
+    return true;
+}
+
+void EditContent::takeClip(int index)
+{
     track.removeClip(index);
     if (track.getSelected() < 0 && !track.getClips().empty())
         selectClip(juce::jmin(index, static_cast<int>(track.getClips().size()) - 1));
     trackChanged();
+}
+
+bool EditContent::applyControls(const juce::String& clipId, const vorn::Controls& controls)
+{
+    const auto index = track.indexOf(clipId);
+    if (index < 0)
+        return false;
+    track.setControls(index, controls);
+    seenControls = currentControls();
+    markUnsaved();
+    return true;
 }
 
 void EditContent::selectClip(int index)
@@ -127,6 +175,7 @@ juce::String EditContent::openProject(const juce::File& file, juce::StringArray&
         track.removeClip(static_cast<int>(track.getClips().size()) - 1);
     missing.clear();
     notes = loadProject(track, project, missing);
+    undoManager.clearUndoHistory();
     seenControls = currentControls();
     projectFile = file;
     selectClip(track.getClips().empty() ? -1 : 0);
@@ -163,13 +212,20 @@ void EditContent::timerCallback()
     for (; seenPositionRequests < requests.size(); ++seenPositionRequests)
         moveTo(static_cast<long long>(requests[seenPositionRequests] * track.getSampleRate()));
 
+    // A change of controls in the editor becomes a step of undo.
     const auto controls = currentControls();
-    const auto changed =
-        controls.size() != seenControls.size() ||
-        !std::equal(controls.begin(), controls.end(), seenControls.begin(), sameControls);
+    for (size_t i = 0; i < controls.size() && controls.size() == seenControls.size(); ++i)
+        if (!sameControls(controls[i], seenControls[i]))
+        {
+            const auto& clipId = track.getClips()[i].persistentId;
+            const auto now = juce::Time::getMillisecondCounter();
+            if (clipId != lastChangedClip || now - lastChangeMs > gestureGapMs)
+                undoManager.beginNewTransaction();
+            lastChangedClip = clipId;
+            lastChangeMs = now;
+            undoManager.perform(new ControlsChange(*this, clipId, seenControls[i], controls[i]));
+        }
     seenControls = controls;
-    if (changed)
-        markUnsaved();
 
     timeline.setPlayhead(output.getPlayheadSamples());
     timeline.repaint(); // segments arrive as the plug-in analyses

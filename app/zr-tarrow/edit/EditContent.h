@@ -5,6 +5,8 @@
 #include "ProjectFile.h"
 #include "TrackTimeline.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -21,9 +23,18 @@ public:
     EditContent();
     ~EditContent() override;
 
-    // The messages for the user, each a recording refused and why.
+    // The messages for the user, each a recording refused and why. Adding and removing are
+    // steps of undo, as is every change of a clip's controls.
     juce::StringArray addFiles(const juce::StringArray& paths);
     void removeClip(int index);
+    juce::UndoManager& getUndoManager() { return undoManager; }
+
+    // What undo and redo do, by the clip's persistent ID (UndoableChanges.h). putClip does
+    // nothing for a clip that is there.
+    bool putClip(const juce::File& file, int index, const juce::String& clipId,
+                 const vorn::Controls& controls);
+    void takeClip(int index);
+    bool applyControls(const juce::String& clipId, const vorn::Controls& controls);
     void selectClip(int index);
     EditTrack& getTrack() { return track; }
     AudioOutput& getOutput() { return output; }
@@ -76,7 +87,10 @@ private:
     juce::File projectFile;
     bool unsaved = false;
     std::vector<ProjectClip> missing; // clips of the project whose recordings were not found
-    std::vector<vorn::Controls> seenControls;
+    std::vector<vorn::Controls> seenControls; // one per clip, as last polled
+    juce::UndoManager undoManager;
+    juce::String lastChangedClip;
+    juce::uint32 lastChangeMs = 0;
     size_t seenPositionRequests = 0;
 };
 

@@ -21,6 +21,8 @@ enum MenuItem
     quitItem,
     playItem,
     toStartItem,
+    undoItem,
+    redoItem,
     recentBase = 100
 };
 
@@ -121,6 +123,11 @@ bool EditWindow::keyPressed(const juce::KeyPress& key)
         chooseProjectToOpen();
     else if (key == juce::KeyPress('i', command, 0))
         chooseFilesToAdd();
+    else if (key == juce::KeyPress('z', command | juce::ModifierKeys::shiftModifier, 0) ||
+             key == juce::KeyPress('y', command, 0))
+        content->getUndoManager().redo();
+    else if (key == juce::KeyPress('z', command, 0))
+        content->getUndoManager().undo();
     else if (key == juce::KeyPress('q', command, 0))
         closeButtonPressed();
     else
@@ -130,7 +137,7 @@ bool EditWindow::keyPressed(const juce::KeyPress& key)
 
 juce::StringArray EditWindow::getMenuBarNames()
 {
-    return {"File", "Transport"};
+    return {"File", "Edit", "Transport"};
 }
 
 juce::PopupMenu EditWindow::getMenuForIndex(int menuIndex, const juce::String&)
@@ -151,6 +158,13 @@ juce::PopupMenu EditWindow::getMenuForIndex(int menuIndex, const juce::String&)
         menu.addItem(audioSettingsItem, "Audio Settings...");
         menu.addSeparator();
         menu.addItem(quitItem, "Quit\tCtrl+Q");
+    }
+    else if (menuIndex == 1)
+    {
+        auto& undo = content->getUndoManager();
+        menu.addItem(undoItem, "Undo " + undo.getUndoDescription() + "\tCtrl+Z", undo.canUndo());
+        menu.addItem(redoItem, "Redo " + undo.getRedoDescription() + "\tCtrl+Shift+Z",
+                     undo.canRedo());
     }
     else
     {
@@ -195,6 +209,12 @@ void EditWindow::menuItemSelected(int menuItemID, int)
         break;
     case toStartItem:
         content->moveTo(0);
+        break;
+    case undoItem:
+        content->getUndoManager().undo();
+        break;
+    case redoItem:
+        content->getUndoManager().redo();
         break;
     default:
         break;
