@@ -52,14 +52,14 @@ def end_all():
     started.clear()
 
 
-def wait_for(what, check, seconds=20.0):
+def wait_for(what, check, seconds=20.0, seen=None):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         result = check()
         if result:
             return result
         time.sleep(0.1)
-    fail("timed out waiting for " + what)
+    fail("timed out waiting for " + what + (" (saw: %s)" % seen() if seen else ""))
 
 
 def write_recording(path, seconds, bursts, rate=48000):
@@ -109,7 +109,7 @@ class Display:
                               timeout=30).stdout.strip()
 
     def window(self):
-        ids = self.run("xdotool", "search", "--name", "ZR Tarrow$").split()
+        ids = self.run("xdotool", "search", "--name", " - ZR Tarrow$").split()
         return ids[0] if ids else None
 
     def title(self, window):
@@ -168,7 +168,8 @@ def journey(display, zr_tarrow, work):
 
     app, window = open_app(display, zr_tarrow, home, project, first, second)
     x, y, width, height = display.geometry(window)
-    wait_for("the first clip shown", lambda: "- first -" in display.title(window))
+    wait_for("the first clip shown", lambda: "- first -" in display.title(window),
+             seen=lambda: display.title(window))
 
     # The second clip: three quarters along the track.
     display.click(x + 8 + (width - 16) * 3 // 4, y + MENU_BAR + TIMELINE // 2)

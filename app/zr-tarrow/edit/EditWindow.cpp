@@ -33,7 +33,8 @@ const juce::String projectPattern = juce::String("*") + projectExtension;
 } // namespace
 
 EditWindow::EditWindow(std::function<void()> quit)
-    : juce::DocumentWindow("ZR Tarrow", juce::Colour(0xff15171a), juce::DocumentWindow::allButtons),
+    : juce::DocumentWindow("ZR Tarrow", juce::Colour(0xff15171a), juce::DocumentWindow::allButtons,
+                           false),
       onQuit(std::move(quit)), content(std::make_unique<EditContent>()),
       settings(family::openSettings(family::settingsOptions("zr-tarrow", "Pelwick")))
 {
@@ -46,6 +47,8 @@ EditWindow::EditWindow(std::function<void()> quit)
     content->onTitleChange = [this] { setName(content->getTitle()); };
     setName(content->getTitle());
     centreWithSize(getWidth(), getHeight());
+    // On the desktop only now, with everything set, so the window outside never changes.
+    addToDesktop();
     setVisible(true);
     content->openAudio();
 }
