@@ -32,6 +32,19 @@ juce::String AudioOutput::openDevice()
     return error;
 }
 
+void AudioOutput::suspend()
+{
+    playing = false;
+    devices.removeAudioCallback(this);
+    release();
+}
+
+void AudioOutput::resume()
+{
+    track.getProcessor().setPlayHead(this);
+    devices.addAudioCallback(this);
+}
+
 void AudioOutput::setPlaying(bool shouldPlay)
 {
     length = track.getLength();

@@ -24,6 +24,10 @@ public:
     juce::AudioDeviceManager& getDeviceManager() { return devices; }
     bool hasDevice() const { return devices.getCurrentAudioDevice() != nullptr; }
 
+    // Lets go of the processor for a job that runs it offline, and takes it back.
+    void suspend();
+    void resume();
+
     void setPlaying(bool shouldPlay);
     bool isPlaying() const { return playing; }
     void setPlayheadSamples(long long samples) { position = samples; }

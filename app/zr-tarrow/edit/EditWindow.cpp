@@ -21,6 +21,8 @@ enum MenuItem
     quitItem,
     playItem,
     toStartItem,
+    renderItem,
+    exportItem,
     undoItem,
     redoItem,
     recentBase = 100
@@ -158,6 +160,9 @@ juce::PopupMenu EditWindow::getMenuForIndex(int menuIndex, const juce::String&)
         menu.addItem(saveItem, "Save\tCtrl+S");
         menu.addItem(saveAsItem, "Save As...\tCtrl+Shift+S");
         menu.addSeparator();
+        menu.addItem(renderItem, "Render Track...", !content->getTrack().getClips().empty());
+        menu.addItem(exportItem, "Export Clips...", !content->getTrack().getClips().empty());
+        menu.addSeparator();
         menu.addItem(audioSettingsItem, "Audio Settings...");
         menu.addSeparator();
         menu.addItem(quitItem, "Quit\tCtrl+Q");
@@ -200,6 +205,12 @@ void EditWindow::menuItemSelected(int menuItemID, int)
         break;
     case saveAsItem:
         saveAs([](bool) {});
+        break;
+    case renderItem:
+        chooseRenderTarget();
+        break;
+    case exportItem:
+        chooseExportFolder();
         break;
     case audioSettingsItem:
         showAudioSettings();
@@ -303,6 +314,61 @@ void EditWindow::showAudioSettings()
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.launchAsync();
+}
+
+void EditWindow::chooseRenderTarget()
+{
+    chooser = std::make_unique<juce::FileChooser>("Render the track", juce::File(), "*.wav");
+    chooser->launchAsync(juce::FileBrowserComponent::saveMode |
+                             juce::FileBrowserComponent::canSelectFiles |
+                             juce::FileBrowserComponent::warnAboutOverwriting,
+                         [this](const juce::FileChooser& chosen)
+                         {
+                             auto file = chosen.getResult();
+                             if (file != juce::File())
+                                 runJob(TrackJob::Kind::render, file.withFileExtension(".wav"));
+                         });
+}
+
+void EditWindow::chooseExportFolder()
+{
+    chooser = std::make_unique<juce::FileChooser>("Export every clip into", juce::File());
+    chooser->launchAsync(juce::FileBrowserComponent::openMode |
+                             juce::FileBrowserComponent::canSelectDirectories,
+                         [this](const juce::FileChooser& chosen)
+                         {
+                             if (chosen.getResult() != juce::File())
+                                 runJob(TrackJob::Kind::exportClips, chosen.getResult());
+                         });
+}
+
+void EditWindow::runJob(TrackJob::Kind kind, const juce::File& target)
+{
+    if (job != nullptr)
+        return;
+    content->getOutput().suspend();
+    job = std::make_unique<TrackJob>(content->getTrack(), kind, target,
+                                     [this](bool ok, juce::String message)
+                                     {
+                                         // The job is still on the stack here; it goes once it has
+                                         // returned.
+                                         juce::MessageManager::callAsync(
+                                             [this, ok, message]
+                                             {
+                                                 job.reset();
+                                                 progressWindow.reset();
+                                                 content->getOutput().resume();
+                                                 juce::AlertWindow::showMessageBoxAsync(
+                                                     ok ? juce::MessageBoxIconType::InfoIcon
+                                                        : juce::MessageBoxIconType::WarningIcon,
+                                                     ok ? "Done" : "Not done", message, "OK", this);
+                                             });
+                                     });
+    progressWindow = std::make_unique<juce::AlertWindow>(
+        kind == TrackJob::Kind::render ? "Rendering the track" : "Exporting every clip",
+        "Clips still being read are waited for.", juce::MessageBoxIconType::NoIcon, this);
+    progressWindow->addProgressBarComponent(job->progress);
+    progressWindow->enterModalState(true, nullptr, false);
 }
 
 void EditWindow::tell(const juce::String& title, const juce::String& message)

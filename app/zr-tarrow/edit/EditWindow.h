@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditContent.h"
+#include "TrackJob.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -38,6 +39,9 @@ private:
     void save(std::function<void(bool)> done);
     void saveAs(std::function<void(bool)> done);
     void showAudioSettings();
+    void chooseRenderTarget();
+    void chooseExportFolder();
+    void runJob(TrackJob::Kind kind, const juce::File& target);
     void tell(const juce::String& title, const juce::String& message);
     void remember(const juce::File& project);
 
@@ -46,6 +50,8 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<juce::PropertiesFile> settings;
     juce::RecentlyOpenedFilesList recent;
+    std::unique_ptr<TrackJob> job;
+    std::unique_ptr<juce::AlertWindow> progressWindow;
 };
 
 } // namespace zrtarrow
