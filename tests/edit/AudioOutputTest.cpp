@@ -2,6 +2,9 @@
 #include "tests/edit/EditFixture.h"
 #include "tests/support/AllocationCounter.h"
 
+#include <atomic>
+#include <thread>
+
 namespace vorntest
 {
 namespace
@@ -70,6 +73,47 @@ TEST_F(AudioOutputTest, PlaysTheTrackTrimmedThroughTheProcessorWithoutAllocating
     EXPECT_EQ(played.getMagnitude(0, 0, 10000), 0.0f);
     EXPECT_EQ(played.getMagnitude(0, 48000, 10000), 0.0f);
     EXPECT_GT(played.getMagnitude(0, 48000 + 15000, 1000), 0.1f);
+}
+
+// The audio thread plays on while the user adds and removes clips: it neither allocates nor
+// meets a list of clips half changed (ThreadSanitizer sees the latter).
+TEST_F(AudioOutputTest, PlaysOnWhileClipsComeAndGo)
+{
+    zrtarrow::EditTrack track;
+    const auto recording = makeRecording("a.wav", 0.2);
+    ASSERT_EQ(track.addClip(recording), "");
+    zrtarrow::AudioOutput output(track);
+    output.trackChanged();
+    output.prepare(48000.0, blockSize);
+    output.setPlaying(true);
+    play(output, 1);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long long> allocated{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> block(2, blockSize);
+            allocations::countOnThisThread(true);
+            const auto before = allocations::allocated();
+            while (!stop)
+            {
+                output.setPlayheadSamples(0);
+                float* channels[] = {block.getWritePointer(0), block.getWritePointer(1)};
+                output.renderBlock(channels, 2, blockSize);
+            }
+            allocated = allocations::allocated() - before;
+            allocations::countOnThisThread(false);
+        });
+    for (int round = 0; round < 40; ++round)
+    {
+        ASSERT_EQ(track.addClip(recording, 0), "");
+        track.removeClip(1);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ(allocated, 0);
+    EXPECT_EQ(track.getClips().size(), 1u);
 }
 
 TEST_F(AudioOutputTest, StoppedItHoldsItsPlaceAndAMoveWinsOverTheAdvance)

@@ -242,6 +242,7 @@ std::vector<vorn::Controls> EditContent::currentControls() const
 void EditContent::trackChanged()
 {
     output.trackChanged();
+    setStatus({});
     seenControls = currentControls();
     markUnsaved();
     timeline.repaint();
@@ -257,6 +258,12 @@ void EditContent::markUnsaved()
 void EditContent::setStatus(const juce::String& text)
 {
     auto line = text;
+    auto* device = output.getDeviceManager().getCurrentAudioDevice();
+    if (device != nullptr && !track.getClips().empty() &&
+        device->getCurrentSampleRate() != track.getSampleRate())
+        line = "The audio device runs at " + juce::String(device->getCurrentSampleRate()) +
+               " Hz and would not take the clips' " + juce::String(track.getSampleRate()) +
+               " Hz: playback is silent. " + text;
     if (deviceProblem.isNotEmpty())
         line = "No audio device (" + deviceProblem + "): playback is off; everything else works." +
                (text.isNotEmpty() ? "  " + text : juce::String());

@@ -81,8 +81,9 @@ juce::String EditTrack::addClip(const juce::File& file, int index, juce::String 
     if (selected >= position)
         ++selected;
     placeBackToBack();
-    document->endEditing();
+    // Inside the edit cycle, which keeps the audio thread out of the renderer's list of clips.
     instance->addToPlaybackRenderer(clip.region);
+    document->endEditing();
     return {};
 }
 
@@ -93,12 +94,12 @@ void EditTrack::removeClip(int index)
     const auto clip = clips[static_cast<size_t>(index)];
     if (selected == index)
         select(-1);
-    instance->removeFromPlaybackRenderer(clip.region);
     clips.erase(clips.begin() + index);
     if (selected > index)
         --selected;
 
     document->beginEditing();
+    instance->removeFromPlaybackRenderer(clip.region);
     document->destroyRegion(clip.region);
     document->destroyModification(clip.modification);
     document->destroySource(clip.source);

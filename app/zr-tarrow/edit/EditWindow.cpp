@@ -57,6 +57,8 @@ EditWindow::EditWindow(std::function<void()> quit)
 
 EditWindow::~EditWindow()
 {
+    job.reset(); // it plays the processor the content owns
+    progressWindow.reset();
     setMenuBar(nullptr);
     clearContentComponent();
     content.reset(); // the editor and the processor, before the window goes
