@@ -5,7 +5,8 @@
 
 The run: open two recordings in a new project, click the second clip and find its name in the
 window's title and in the diagnostics log, drag the threshold line, press Export and find the
-file, save, quit, reopen the project, and find the second clip's threshold kept. With
+file, save, quit, reopen the project, find the second clip's threshold kept, and find the
+question before closing with unsaved changes (cancelled, the app stays). With
 --screenshot it instead shows three clips cut from the example recording and photographs the
 screen. Exits 77 (skipped) only when a tool it needs is not installed; every process it starts
 is ended on every way out.
@@ -141,6 +142,23 @@ class Display:
         time.sleep(0.5)
 
 
+def press_until(display, window, key, what, check):
+    # After a dialog the framework now and then drops the first key that reaches the window
+    # again, so the key is pressed until it takes effect, a few times at most.
+    for _ in range(3):
+        display.keys(window, key)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            if check():
+                return
+            time.sleep(0.1)
+    fail("pressing %s did not lead to %s" % (key, what))
+
+
+def quit_app(display, window, app):
+    press_until(display, window, "ctrl+q", "the app quitting", lambda: app.poll() is not None)
+
+
 def open_app(display, zr_tarrow, home, *arguments):
     env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_STATE_HOME=os.path.join(home, ".state"), XDG_MUSIC_DIR=os.path.join(home, "Music"))
@@ -157,7 +175,15 @@ def threshold_of(project, clip_index):
     return struct.unpack_from("<f", archive, end_of_id + 1 + 4)[0]
 
 
+def needs_a_display(zr_tarrow):
+    env = {key: value for key, value in os.environ.items() if key != "DISPLAY"}
+    run = subprocess.run([zr_tarrow, "edit"], env=env, capture_output=True, text=True, timeout=30)
+    if run.returncode != 1 or "needs a display" not in run.stderr:
+        fail("edit without a display: exit %d, %r" % (run.returncode, run.stderr))
+
+
 def journey(display, zr_tarrow, work):
+    needs_a_display(zr_tarrow)
     home = os.path.join(work, "home")
     os.makedirs(home)
     first = os.path.join(work, "first.wav")
@@ -197,11 +223,7 @@ def journey(display, zr_tarrow, work):
     if abs(threshold_of(project, 0) - (-45.0)) > 0.01:
         fail("the first clip's threshold changed too")
 
-    display.keys(window, "ctrl+q")
-    try:
-        app.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        fail("the app did not quit")
+    quit_app(display, window, app)
 
     # Reopened, the second clip has its threshold: the app saves it back the same.
     os.remove(exported)
@@ -216,8 +238,22 @@ def journey(display, zr_tarrow, work):
     wait_for("the project saved again", lambda: os.path.getmtime(project) != before)
     if threshold_of(project, 1) != saved:
         fail("the reopened second clip has %.2f dB, not %.2f" % (threshold_of(project, 1), saved))
+
+    # Unsaved changes: quitting asks first, and Cancel keeps everything open.
+    x, y, width, height = display.geometry(window)
+    knob_y = y + MENU_BAR + TIMELINE + 494  # the Threshold knob
+    display.drag(x + 80, knob_y, x + 80, knob_y + 60)
+    wait_for("unsaved changes in the title", lambda: " *" in display.title(window))
     display.keys(window, "ctrl+q")
-    app.wait(timeout=15)
+    wait_for("the question before closing",
+             lambda: display.run("xdotool", "search", "--name", "Unsaved changes"))
+    display.keys(display.run("xdotool", "search", "--name", "Unsaved changes").split()[0],
+                 "Escape")
+    time.sleep(1)
+    if app.poll() is not None:
+        fail("the app closed although the question was cancelled")
+    press_until(display, window, "ctrl+s", "saved", lambda: " *" not in display.title(window))
+    quit_app(display, window, app)
     print("second clip kept its threshold of %.2f dB across save and reopen" % saved)
 
 
