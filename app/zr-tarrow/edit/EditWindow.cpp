@@ -87,29 +87,34 @@ void EditWindow::openProject(const juce::File& file)
 
 void EditWindow::closeButtonPressed()
 {
+    askToSaveThen(onQuit);
+}
+
+void EditWindow::askToSaveThen(std::function<void()> then)
+{
     if (!content->hasUnsavedChanges())
     {
-        onQuit();
+        then();
         return;
     }
     const auto name = content->getProjectFile() == juce::File()
                           ? juce::String("this project")
                           : "'" + content->getProjectFile().getFileName() + "'";
     juce::AlertWindow::showYesNoCancelBox(juce::MessageBoxIconType::QuestionIcon, "Unsaved changes",
-                                          "Save the changes to " + name + " before closing?",
-                                          "Save", "Don't Save", "Cancel", this,
+                                          "Save the changes to " + name + " first?", "Save",
+                                          "Don't Save", "Cancel", this,
                                           juce::ModalCallbackFunction::create(
-                                              [this](int choice)
+                                              [this, then](int choice)
                                               {
                                                   if (choice == 1)
                                                       save(
-                                                          [this](bool saved)
+                                                          [then](bool saved)
                                                           {
                                                               if (saved)
-                                                                  onQuit();
+                                                                  then();
                                                           });
                                                   else if (choice == 2)
-                                                      onQuit();
+                                                      then();
                                               }));
 }
 
@@ -188,7 +193,8 @@ void EditWindow::menuItemSelected(int menuItemID, int)
 {
     if (menuItemID >= recentBase)
     {
-        openProject(recent.getFile(menuItemID - recentBase));
+        const auto file = recent.getFile(menuItemID - recentBase);
+        askToSaveThen([this, file] { openProject(file); });
         return;
     }
     switch (menuItemID)
@@ -253,6 +259,11 @@ void EditWindow::chooseFilesToAdd()
 }
 
 void EditWindow::chooseProjectToOpen()
+{
+    askToSaveThen([this] { chooseProjectFile(); });
+}
+
+void EditWindow::chooseProjectFile()
 {
     chooser = std::make_unique<juce::FileChooser>("Open a project", juce::File(), projectPattern);
     chooser->launchAsync(juce::FileBrowserComponent::openMode |

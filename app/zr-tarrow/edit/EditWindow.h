@@ -35,6 +35,10 @@ private:
 
     void chooseFilesToAdd();
     void chooseProjectToOpen();
+    void chooseProjectFile();
+    // Asks whether to save unsaved changes (Save, Don't Save, Cancel), then goes on unless
+    // cancelled or the save failed.
+    void askToSaveThen(std::function<void()> then);
     // Saves into the project's file, or asks where first; then calls done(true) once saved.
     void save(std::function<void(bool)> done);
     void saveAs(std::function<void(bool)> done);
