@@ -192,6 +192,7 @@ TEST_F(EditContentTest, DamagedProjectsSayWhatIsWrongAndLoseNothing)
         ASSERT_EQ(reopened.openProject(again, notes), "");
         EXPECT_TRUE(notes.isEmpty()) << notes.joinIntoString("\n");
         const auto first = reopened.getTrack().indexOf(track.getClips()[0].persistentId);
+        EXPECT_EQ(first, 0); // at its place
         ASSERT_GE(first, 0);
         EXPECT_EQ(reopened.getTrack().getControls(first).thresholdDb, -31.0f);
     }

@@ -2,7 +2,7 @@
 
 #include "AudioOutput.h"
 #include "EditTrack.h"
-#include "ProjectFile.h"
+#include "ProjectOnTrack.h"
 #include "TrackTimeline.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -86,7 +86,7 @@ private:
 
     juce::File projectFile;
     bool unsaved = false;
-    std::vector<ProjectClip> missing; // clips of the project whose recordings were not found
+    std::vector<MissingClip> missing; // clips of the project whose recordings were not found
     std::vector<vorn::Controls> seenControls; // one per clip, as last polled
     juce::UndoManager undoManager;
     juce::String lastChangedClip;

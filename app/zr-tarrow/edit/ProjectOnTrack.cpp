@@ -1,9 +1,11 @@
 #include "ProjectOnTrack.h"
 
+#include <algorithm>
+
 namespace zrtarrow
 {
 
-Project captureProject(EditTrack& track, const std::vector<ProjectClip>& missing)
+Project captureProject(EditTrack& track, const std::vector<MissingClip>& missing)
 {
     Project project;
     const auto& clips = track.getClips();
@@ -16,22 +18,26 @@ Project captureProject(EditTrack& track, const std::vector<ProjectClip>& missing
         clip.archive = track.storeClip(static_cast<int>(i));
         project.clips.push_back(std::move(clip));
     }
-    project.clips.insert(project.clips.end(), missing.begin(), missing.end());
+    for (const auto& absent : missing) // in the order of their places
+        project.clips.insert(project.clips.begin() +
+                                 static_cast<long>(std::min(absent.place, project.clips.size())),
+                             absent.clip);
     track.getProcessor().getStateInformation(project.plugInState);
     return project;
 }
 
 juce::StringArray loadProject(EditTrack& track, const Project& project,
-                              std::vector<ProjectClip>& missing)
+                              std::vector<MissingClip>& missing)
 {
     juce::StringArray messages;
-    for (const auto& clip : project.clips)
+    for (size_t place = 0; place < project.clips.size(); ++place)
     {
+        const auto& clip = project.clips[place];
         const auto refused = track.addClip(clip.file, -1, clip.id);
         if (refused.isNotEmpty())
         {
             messages.add(refused + "; the clip is kept in the project with its settings");
-            missing.push_back(clip);
+            missing.push_back({clip, place});
             continue;
         }
         const auto index = static_cast<int>(track.getClips().size()) - 1;
