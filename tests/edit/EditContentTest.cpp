@@ -45,7 +45,7 @@ TEST_F(EditContentTest, AClickOnAClipShowsItInTheEditorAndMovesThePlayhead)
     EXPECT_EQ(content.getOutput().getPlayheadSamples(), 72000);
     EXPECT_EQ(content.getTitle(), "Untitled * - second - ZR Tarrow");
     // The editor is the one the processor made, showing the same clip.
-    EXPECT_NE(dynamic_cast<juce::AudioProcessorEditor*>(content.getEditor()), nullptr);
+    ASSERT_NE(content.getEditor(), nullptr);
     EXPECT_EQ(content.getEditor()->getAudioProcessor(), &content.getTrack().getProcessor());
 }
 

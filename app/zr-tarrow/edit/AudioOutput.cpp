@@ -69,7 +69,6 @@ void AudioOutput::prepare(double sampleRate, int maximumBlockSize)
     release();
     rate = sampleRate;
     block.setSize(playedChannels, maximumBlockSize);
-    midi.ensureSize(0);
     auto& processor = track.getProcessor();
     processor.setNonRealtime(false);
     processor.setPlayConfigDetails(playedChannels, playedChannels, sampleRate, maximumBlockSize);

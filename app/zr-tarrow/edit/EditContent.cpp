@@ -45,9 +45,7 @@ EditContent::EditContent()
 EditContent::~EditContent()
 {
     stopTimer();
-    if (editor != nullptr)
-        track.getProcessor().editorBeingDeleted(editor.get());
-    editor.reset();
+    editor.reset(); // before the processor that made it
 }
 
 juce::StringArray EditContent::addFiles(const juce::StringArray& paths)
