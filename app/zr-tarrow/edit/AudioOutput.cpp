@@ -1,5 +1,7 @@
 #include "AudioOutput.h"
 
+#include "JackOutput.h"
+
 namespace zrtarrow
 {
 
@@ -25,7 +27,16 @@ AudioOutput::~AudioOutput()
 
 juce::String AudioOutput::openDevice()
 {
+    devices.getAvailableDeviceTypes(); // the framework's own first
+    devices.addAudioDeviceType(std::make_unique<JackOutputType>());
     auto error = devices.initialiseWithDefaultDevices(0, playedChannels);
+    // JACK when a server runs; else the device the framework chose stays.
+    const auto fallback = devices.getCurrentAudioDeviceType();
+    devices.setCurrentAudioDeviceType("JACK", true);
+    if (devices.getCurrentAudioDevice() == nullptr)
+        devices.setCurrentAudioDeviceType(fallback, true);
+    else
+        error = {};
     devices.addAudioCallback(this);
     if (error.isEmpty() && !hasDevice())
         error = "no audio output was found";
