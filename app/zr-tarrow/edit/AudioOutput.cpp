@@ -29,18 +29,14 @@ juce::String AudioOutput::openDevice()
 {
     devices.getAvailableDeviceTypes(); // the framework's own first
     devices.addAudioDeviceType(std::make_unique<JackOutputType>());
-    auto error = devices.initialiseWithDefaultDevices(0, playedChannels);
+    devices.initialiseWithDefaultDevices(0, playedChannels);
     // JACK when a server runs; else the device the framework chose stays.
     const auto fallback = devices.getCurrentAudioDeviceType();
     devices.setCurrentAudioDeviceType("JACK", true);
-    if (devices.getCurrentAudioDevice() == nullptr)
+    if (devices.getCurrentAudioDevice() == nullptr && fallback != "JACK")
         devices.setCurrentAudioDeviceType(fallback, true);
-    else
-        error = {};
     devices.addAudioCallback(this);
-    if (error.isEmpty() && !hasDevice())
-        error = "no audio output was found";
-    return error;
+    return hasDevice() ? juce::String() : "no ALSA output, and no JACK server runs";
 }
 
 void AudioOutput::suspend()
