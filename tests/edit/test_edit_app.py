@@ -267,7 +267,7 @@ def screenshot(display, zr_tarrow, work, out, example):
     wait_for("the middle clip", lambda: "part 2" in display.title(window))
     time.sleep(3)  # the plug-in reads and analyses every clip
     display.run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
-                out)
+                "+repage", out)
     if not os.path.exists(out):
         fail("no screenshot")
     print("wrote " + out)
