@@ -192,6 +192,9 @@ juce::String usage()
                                                   a label track of the kept (or cut) stretches;
                                                   noise floor, sound level and suggested
                                                   threshold per clip
+  zr-tarrow edit    [PROJECT.zrtarrow] [IN...]    the desktop app: the track, the plug-in's
+                                                  editor, playback and a project file (one that
+                                                  does not exist yet is made by the first save)
 
 Every command prints the controls it used, and where each came from, with its summary (on
 standard error when standard output carries audio, JSON or CSV).
@@ -273,9 +276,11 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
         o.command = Command::analyse;
     else if (command == "--print-settings")
         o.command = Command::printSettings;
+    else if (command == "edit")
+        o.command = Command::edit;
     else
     {
-        parsed.error = "unknown command '" + command + "' (render, export or analyse)";
+        parsed.error = "unknown command '" + command + "' (render, export, analyse or edit)";
         return parsed;
     }
 
@@ -310,7 +315,7 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
 
     if (o.command == Command::printSettings)
         return parsed;
-    if (o.inputs.isEmpty())
+    if (o.inputs.isEmpty() && o.command != Command::edit)
         return {o, "no input files"};
     if (o.json && o.csv)
         return {o, "--json and --csv cannot both be standard output"};

@@ -13,6 +13,7 @@ enum class Command
     exportClips,
     analyse,
     printSettings, // the controls the options give, and where each comes from
+    edit,
     help
 };
 

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Interruption.h"
+#include "edit/EditCommand.h"
 
 #include <juce_events/juce_events.h>
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv)
             break;
         case zrtarrow::Command::printSettings:
             exitCode = zrtarrow::runPrintSettings(parsed.options);
+            break;
+        case zrtarrow::Command::edit:
+            exitCode = zrtarrow::runEdit(parsed.options.inputs,
+                                         [] { return zrtarrow::interruptingSignal() != 0; });
             break;
         case zrtarrow::Command::help:
             break;

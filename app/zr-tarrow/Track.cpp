@@ -1,12 +1,12 @@
 #include "Track.h"
 
+#include "ClipFiles.h"
 #include "ClipLevels.h"
 #include "Commands.h"
 #include "Interruption.h"
 
 #include "ara/VornDocumentController.h"
 #include "platform/ara/host/FileAudioProvider.h"
-#include "processor/TrimmedExport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,74 +17,6 @@ namespace zrtarrow
 
 namespace
 {
-
-constexpr int maxChannels = 8;
-
-juce::String quoted(const juce::File& file)
-{
-    return "'" + file.getFileName() + "'";
-}
-
-// Why a file cannot be a clip, or an empty text when it can.
-juce::String checkReadable(const juce::File& file)
-{
-    if (file.isDirectory())
-        return "cannot read " + quoted(file) + ": it is a folder";
-    if (!file.existsAsFile())
-        return "cannot read " + quoted(file) + ": no such file";
-    if (!juce::FileInputStream(file).openedOk())
-        return "cannot read " + quoted(file) + ": permission denied or unreadable";
-    return {};
-}
-
-// The file's name without its extension, as text: bytes that are not UTF-8 (a name from an
-// older system) each become a replacement character instead of garbling what follows. Taken
-// byte by byte, as the framework's own string functions misstep on such bytes.
-juce::String readableName(const juce::File& file)
-{
-    const std::string path = file.getFullPathName().toStdString();
-    const auto nameStart = path.find_last_of('/') + 1; // npos + 1 is 0
-    auto nameEnd = path.find_last_of('.');
-    if (nameEnd == std::string::npos || nameEnd <= nameStart)
-        nameEnd = path.size();
-
-    juce::String readable;
-    for (size_t i = nameStart; i < nameEnd;)
-    {
-        const auto lead = static_cast<unsigned char>(path[i]);
-        const size_t length = lead < 0x80           ? 1
-                              : (lead >> 5) == 0x06 ? 2
-                              : (lead >> 4) == 0x0e ? 3
-                              : (lead >> 3) == 0x1e ? 4
-                                                    : 0;
-        bool valid = length > 0 && i + length <= nameEnd;
-        for (size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(path[i + k]) & 0xc0) == 0x80;
-        if (valid)
-            readable += juce::String::fromUTF8(path.data() + i, static_cast<int>(length));
-        else
-            readable += juce::String::charToString(0xfffd);
-        i += valid ? length : 1;
-    }
-    return readable;
-}
-
-// The clip name for a file, with a number when another clip already has it, so that every
-// clip has a name, and an export, of its own.
-juce::String uniqueName(const juce::String& name, const std::vector<Clip>& clips)
-{
-    const auto taken = [&](const juce::String& candidate)
-    {
-        for (const auto& clip : clips)
-            if (vorn::exportFileName(clip.name) == vorn::exportFileName(candidate))
-                return true;
-        return false;
-    };
-    auto candidate = name;
-    for (int number = 2; taken(candidate); ++number)
-        candidate = name + " " + juce::String(number);
-    return candidate;
-}
 
 // The host's audio of one file, which stops delivering once the run is interrupted, so that a
 // long read ends soon.
@@ -136,28 +68,9 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
     for (const auto& input : options.inputs)
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(input);
-        error = checkReadable(file);
-        if (error.isNotEmpty())
-            return nullptr;
-        std::shared_ptr<arahost::FileAudioProvider> provider =
-            arahost::FileAudioProvider::open(file);
+        std::shared_ptr<arahost::FileAudioProvider> provider = openClipAudio(file, error);
         if (provider == nullptr)
-        {
-            error =
-                quoted(file) + " is not audio in a format zr-tarrow reads (WAV, AIFF, FLAC, Ogg)";
             return nullptr;
-        }
-        if (provider->getNumChannels() > maxChannels)
-        {
-            error = quoted(file) + " has " + juce::String(provider->getNumChannels()) +
-                    " channels; at most " + juce::String(maxChannels) + " are played";
-            return nullptr;
-        }
-        if (provider->getNumSamples() <= 0)
-        {
-            error = quoted(file) + " holds no audio";
-            return nullptr;
-        }
         if (provider->getWarning().isNotEmpty())
             reportWarning(provider->getWarning());
         const auto rate = provider->getSampleRate();
@@ -175,7 +88,10 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
 
         Clip clip;
         clip.file = file;
-        clip.name = uniqueName(readableName(file), track->clips);
+        juce::StringArray names;
+        for (const auto& earlier : track->clips)
+            names.add(earlier.name);
+        clip.name = uniqueName(readableName(file), names);
         // After the previous clip, at a whole sample of this clip's own rate.
         clip.start = atRate(track->length, track->sampleRate, rate);
         clip.sampleRate = rate;

@@ -1,0 +1,196 @@
+#include "EditTrack.h"
+
+#include "../ClipFiles.h"
+
+#include "ara/VornAudioModification.h"
+#include "ara/VornDocumentController.h"
+
+#include <algorithm>
+
+namespace zrtarrow
+{
+
+namespace
+{
+
+// A clip added by hand is read soon after, not after the quiet period a DAW's busy editing
+// needs.
+constexpr juce::uint32 quietPeriodMs = 300;
+
+} // namespace
+
+EditTrack::EditTrack()
+{
+    document = std::make_unique<arahost::Document>(createARAFactory());
+    document->getSpecialisation<vornara::VornDocumentController>()->setPacing({quietPeriodMs, 1});
+    processor = std::make_unique<VornProcessor>();
+    instance = document->bind(*processor, {true, false, true});
+}
+
+EditTrack::~EditTrack()
+{
+    processor.reset(); // before the document it is bound to
+}
+
+juce::String EditTrack::addClip(const juce::File& file, int index, juce::String persistentId)
+{
+    juce::String error;
+    std::shared_ptr<arahost::FileAudioProvider> audio = openClipAudio(file, error);
+    if (audio == nullptr)
+        return error;
+    if (!clips.empty() && audio->getSampleRate() != sampleRate)
+        return quoted(file) + " is at " + juce::String(audio->getSampleRate()) +
+               " Hz but the track is at " + juce::String(sampleRate) +
+               " Hz; all clips must share one sample rate";
+    sampleRate = audio->getSampleRate();
+
+    juce::StringArray names;
+    for (const auto& other : clips)
+        names.add(other.name);
+    while (persistentId.isEmpty() || indexOf(persistentId) >= 0)
+        persistentId = "clip-" + juce::Uuid().toDashedString();
+
+    EditClip clip;
+    clip.file = file;
+    clip.name = uniqueName(readableName(file), names);
+    clip.persistentId = persistentId;
+    clip.numSamples = audio->getNumSamples();
+    clip.numChannels = audio->getNumChannels();
+
+    document->beginEditing();
+    arahost::SourceOptions sourceOptions;
+    sourceOptions.name = clip.name;
+    sourceOptions.persistentId = persistentId + "-source";
+    sourceOptions.audio = audio;
+    clip.source = document->createSource(sourceOptions);
+    arahost::ModificationOptions modificationOptions;
+    modificationOptions.name = clip.name;
+    modificationOptions.persistentId = persistentId;
+    clip.modification = document->createModification(clip.source, modificationOptions);
+    arahost::RegionOptions region;
+    region.name = clip.name;
+    region.durationInPlaybackTime = static_cast<double>(clip.numSamples) / sampleRate;
+    region.durationInModificationTime = region.durationInPlaybackTime;
+    clip.region = document->createRegion(clip.modification, region);
+    document->enableSampleAccess(clip.source, true);
+
+    const auto at =
+        index < 0 || index > static_cast<int>(clips.size()) ? clips.end() : clips.begin() + index;
+    const auto position = static_cast<int>(at - clips.begin());
+    clips.insert(at, clip);
+    if (selected >= position)
+        ++selected;
+    placeBackToBack();
+    // Inside the edit cycle, which keeps the audio thread out of the renderer's list of clips.
+    instance->addToPlaybackRenderer(clip.region);
+    document->endEditing();
+    return {};
+}
+
+void EditTrack::removeClip(int index)
+{
+    if (index < 0 || index >= static_cast<int>(clips.size()))
+        return;
+    const auto clip = clips[static_cast<size_t>(index)];
+    if (selected == index)
+        select(-1);
+    clips.erase(clips.begin() + index);
+    if (selected > index)
+        --selected;
+
+    document->beginEditing();
+    instance->removeFromPlaybackRenderer(clip.region);
+    document->destroyRegion(clip.region);
+    document->destroyModification(clip.modification);
+    document->destroySource(clip.source);
+    placeBackToBack();
+    document->endEditing();
+}
+
+int EditTrack::indexOf(const juce::String& persistentId) const
+{
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].persistentId == persistentId)
+            return static_cast<int>(i);
+    return -1;
+}
+
+long long EditTrack::getLength() const
+{
+    return clips.empty() ? 0 : clips.back().start + clips.back().numSamples;
+}
+
+int EditTrack::getNumOutputChannels() const
+{
+    int channels = 1;
+    for (const auto& clip : clips)
+        channels = std::max(channels, clip.numChannels);
+    return channels;
+}
+
+void EditTrack::select(int index)
+{
+    if (index >= static_cast<int>(clips.size()))
+        index = -1;
+    selected = index;
+    if (index < 0)
+        instance->setSelection({});
+    else
+        instance->setSelection({clips[static_cast<size_t>(index)].region});
+}
+
+vorn::Controls EditTrack::getControls(int index) const
+{
+    const auto& clip = clips.at(static_cast<size_t>(index));
+    return document->plugInModification<VornAudioModification>(clip.modification)->getControls();
+}
+
+void EditTrack::setControls(int index, const vorn::Controls& controls)
+{
+    const auto& clip = clips.at(static_cast<size_t>(index));
+    document->plugInModification<VornAudioModification>(clip.modification)->setControls(controls);
+}
+
+std::shared_ptr<const std::vector<vorn::Segment>> EditTrack::getSegments(int index) const
+{
+    const auto& clip = clips.at(static_cast<size_t>(index));
+    return document->plugInModification<VornAudioModification>(clip.modification)->copySegments();
+}
+
+juce::MemoryBlock EditTrack::storeClip(int index)
+{
+    juce::MemoryBlock archive;
+    arahost::StoreOptions options;
+    options.onlyModifications =
+        std::vector<arahost::Modification>{clips.at(static_cast<size_t>(index)).modification};
+    if (!document->store(archive, options))
+        archive.reset();
+    return archive;
+}
+
+bool EditTrack::restoreClip(int index, const juce::MemoryBlock& archive)
+{
+    const auto& clip = clips.at(static_cast<size_t>(index));
+    arahost::RestoreOptions options;
+    options.modificationMapping = std::vector<std::pair<juce::String, arahost::Modification>>{
+        {clip.persistentId, clip.modification}};
+    return document->restore(archive, options);
+}
+
+void EditTrack::placeBackToBack()
+{
+    long long start = 0;
+    for (auto& clip : clips)
+    {
+        clip.start = start;
+        start += clip.numSamples;
+        arahost::RegionOptions region;
+        region.name = clip.name;
+        region.startInPlaybackTime = static_cast<double>(clip.start) / sampleRate;
+        region.durationInPlaybackTime = static_cast<double>(clip.numSamples) / sampleRate;
+        region.durationInModificationTime = region.durationInPlaybackTime;
+        document->updateRegion(clip.region, region);
+    }
+}
+
+} // namespace zrtarrow
