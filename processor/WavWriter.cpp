@@ -22,26 +22,47 @@ juce::uint32 speakerMask(int channels)
     return channels < 9 ? masks[channels] : 0;
 }
 
-// Stores an integer sample little-endian; true when it had to be clipped.
-bool putInteger(char* destination, float value, int bytes)
+// Rounds half to even, as nearbyint does in the default mode, for |value| < 2^31: adding
+// 1.5 * 2^52 leaves the rounded integer in the low bits of the double.
+juce::int32 roundToInteger(double value)
 {
-    const double scale = bytes == 2 ? 32768.0 : 8388608.0;
-    double v = std::nearbyint(static_cast<double>(value) * scale);
-    if (std::isnan(v))
-        v = 0.0;
-    const bool clipped = v > scale - 1.0 || v < -scale;
-    const auto i = static_cast<juce::int32>(juce::jlimit(-scale, scale - 1.0, v));
-    for (int b = 0; b < bytes; ++b)
-        destination[b] = static_cast<char>((i >> (8 * b)) & 0xff);
+    const double shifted = value + 6755399441055744.0;
+    juce::int64 bits = 0;
+    std::memcpy(&bits, &shifted, sizeof(bits));
+    return static_cast<juce::int32>(bits);
+}
+
+// Stores one channel's samples as little-endian integers of `bytes` bytes, every stride bytes;
+// returns how many had to be clipped. Not a number stores 0.
+template <int bytes>
+long long putIntegers(char* destination, int stride, const float* values, int count)
+{
+    constexpr double scale = bytes == 2 ? 32768.0 : 8388608.0;
+    long long clipped = 0;
+    for (int i = 0; i < count; ++i, destination += stride)
+    {
+        const double v = static_cast<double>(values[i]) * scale;
+        // Exactly the values that would round beyond the range.
+        const bool over = v >= scale - 0.5;
+        const bool under = v < -scale - 0.5;
+        clipped += over || under;
+        const double limited = over ? scale - 1.0 : under ? -scale : v == v ? v : 0.0;
+        const auto integer = roundToInteger(limited);
+        for (int b = 0; b < bytes; ++b)
+            destination[b] = static_cast<char>((integer >> (8 * b)) & 0xff);
+    }
     return clipped;
 }
 
-void putFloat(char* destination, float value)
+void putFloats(char* destination, int stride, const float* values, int count)
 {
-    juce::uint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int b = 0; b < 4; ++b)
-        destination[b] = static_cast<char>((bits >> (8 * b)) & 0xff);
+    for (int i = 0; i < count; ++i, destination += stride)
+    {
+        juce::uint32 bits = 0;
+        std::memcpy(&bits, values + i, sizeof(bits));
+        bits = juce::ByteOrder::swapIfBigEndian(bits);
+        std::memcpy(destination, &bits, sizeof(bits));
+    }
 }
 
 } // namespace
@@ -139,16 +160,17 @@ bool WavWriter::write(const float* const* channels, int count)
     }
     const auto sampleBytes = bytesPerSample();
     scratch.resize(static_cast<size_t>(count) * static_cast<size_t>(numChannels * sampleBytes));
-    char* p = scratch.data();
-    for (int i = 0; i < count; ++i)
-        for (int c = 0; c < numChannels; ++c, p += sampleBytes)
-        {
-            const float v = channels[c][i];
-            if (format == SampleFormat::float32)
-                putFloat(p, v);
-            else if (putInteger(p, v, sampleBytes))
-                ++clippedSamples;
-        }
+    const int stride = numChannels * sampleBytes;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        char* destination = scratch.data() + c * sampleBytes;
+        if (format == SampleFormat::float32)
+            putFloats(destination, stride, channels[c], count);
+        else if (format == SampleFormat::int16)
+            clippedSamples += putIntegers<2>(destination, stride, channels[c], count);
+        else
+            clippedSamples += putIntegers<3>(destination, stride, channels[c], count);
+    }
     framesWritten += count;
     if (!out.write(scratch.data(), scratch.size()))
         failed = true;
