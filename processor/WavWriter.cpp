@@ -1,5 +1,6 @@
 #include "processor/WavWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,36 +23,43 @@ juce::uint32 speakerMask(int channels)
     return channels < 9 ? masks[channels] : 0;
 }
 
-// Rounds half to even, as nearbyint does in the default mode, for |value| < 2^31: adding
-// 1.5 * 2^52 leaves the rounded integer in the low bits of the double.
-juce::int32 roundToInteger(double value)
-{
-    const double shifted = value + 6755399441055744.0;
-    juce::int64 bits = 0;
-    std::memcpy(&bits, &shifted, sizeof(bits));
-    return static_cast<juce::int32>(bits);
-}
+constexpr int framesPerPiece = 4096;
 
-// Stores one channel's samples as little-endian integers of `bytes` bytes, every stride bytes;
-// returns how many had to be clipped. Not a number stores 0.
-template <int bytes>
-long long putIntegers(char* destination, int stride, const float* values, int count)
+// One channel's samples as integers of `bytes` bytes, rounded half to even as nearbyint does;
+// returns how many had to be clipped. Not a number is 0. Branch-free, so that it vectorises.
+template <int bytes> int toIntegers(const float* values, int count, juce::int32* integers)
 {
-    constexpr double scale = bytes == 2 ? 32768.0 : 8388608.0;
-    long long clipped = 0;
-    for (int i = 0; i < count; ++i, destination += stride)
+    constexpr float scale = bytes == 2 ? 32768.0f : 8388608.0f;
+    // Added and taken away again, 2^23 leaves a float of magnitude below 2^23 rounded to an
+    // integer, half to even.
+    constexpr float rounder = 8388608.0f;
+    int clipped = 0;
+    for (int i = 0; i < count; ++i)
     {
-        const double v = static_cast<double>(values[i]) * scale;
+        float v = values[i] * scale; // exact: a power of two
         // Exactly the values that would round beyond the range.
-        const bool over = v >= scale - 0.5;
-        const bool under = v < -scale - 0.5;
-        clipped += over || under;
-        const double limited = over ? scale - 1.0 : under ? -scale : v == v ? v : 0.0;
-        const auto integer = roundToInteger(limited);
-        for (int b = 0; b < bytes; ++b)
-            destination[b] = static_cast<char>((integer >> (8 * b)) & 0xff);
+        clipped += (v >= scale - 0.5f) | (v < -scale - 0.5f);
+        v = v == v ? v : 0.0f;
+        v = std::min(std::max(v, -scale), scale - 1.0f);
+        const float r = std::copysign(rounder, v);
+        integers[i] = static_cast<juce::int32>((v + r) - r);
     }
     return clipped;
+}
+
+// The integers of every channel, interleaved, `bytes` little-endian bytes each. Every store
+// writes four bytes, of which the next store overwrites the excess: destination has room for
+// three more bytes at the end.
+template <int bytes>
+void interleave(const juce::int32* integers, int channels, int count, char* destination)
+{
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < channels; ++c, destination += bytes)
+        {
+            const auto v = juce::ByteOrder::swapIfBigEndian(
+                static_cast<juce::uint32>(integers[c * framesPerPiece + i]));
+            std::memcpy(destination, &v, sizeof(v));
+        }
 }
 
 void putFloats(char* destination, int stride, const float* values, int count)
@@ -159,20 +167,33 @@ bool WavWriter::write(const float* const* channels, int count)
         return false;
     }
     const auto sampleBytes = bytesPerSample();
-    scratch.resize(static_cast<size_t>(count) * static_cast<size_t>(numChannels * sampleBytes));
-    const int stride = numChannels * sampleBytes;
-    for (int c = 0; c < numChannels; ++c)
+    const auto stride = static_cast<size_t>(numChannels * sampleBytes);
+    scratch.resize(static_cast<size_t>(count) * stride + 3);
+    if (format != SampleFormat::float32)
+        integers.resize(static_cast<size_t>(numChannels * framesPerPiece));
+    for (int done = 0; done < count; done += framesPerPiece)
     {
-        char* destination = scratch.data() + c * sampleBytes;
+        const int n = std::min(framesPerPiece, count - done);
+        char* destination = scratch.data() + static_cast<size_t>(done) * stride;
         if (format == SampleFormat::float32)
-            putFloats(destination, stride, channels[c], count);
-        else if (format == SampleFormat::int16)
-            clippedSamples += putIntegers<2>(destination, stride, channels[c], count);
+        {
+            for (int c = 0; c < numChannels; ++c)
+                putFloats(destination + c * sampleBytes, static_cast<int>(stride),
+                          channels[c] + done, n);
+            continue;
+        }
+        for (int c = 0; c < numChannels; ++c)
+            clippedSamples +=
+                sampleBytes == 2
+                    ? toIntegers<2>(channels[c] + done, n, integers.data() + c * framesPerPiece)
+                    : toIntegers<3>(channels[c] + done, n, integers.data() + c * framesPerPiece);
+        if (sampleBytes == 2)
+            interleave<2>(integers.data(), numChannels, n, destination);
         else
-            clippedSamples += putIntegers<3>(destination, stride, channels[c], count);
+            interleave<3>(integers.data(), numChannels, n, destination);
     }
     framesWritten += count;
-    if (!out.write(scratch.data(), scratch.size()))
+    if (!out.write(scratch.data(), scratch.size() - 3))
         failed = true;
     return !failed;
 }
