@@ -104,7 +104,9 @@ juce::ThreadPoolJob::JobStatus VornDocumentController::AnalysisJob::runJob()
     envelope->numSamples = numSamples;
     envelope->levels.reserve(static_cast<size_t>(numSamples / envelope->samplesPerStep + 2));
 
-    const auto cache = numSamples * numChannels <= maxCachedSamples ? allocateCache() : nullptr;
+    const auto cache = allocator != nullptr && numSamples * numChannels <= maxCachedSamples
+                           ? allocateCache()
+                           : nullptr;
     std::vector<std::vector<float>> scratch;
     if (cache == nullptr)
         scratch.assign(static_cast<size_t>(numChannels),
