@@ -207,11 +207,15 @@ bool trim(const char* in, const char* out, const vorn::Settings& settings, bool 
         while (const int frames = reader.next(readSeconds, decodeSeconds))
         {
             const auto start = Clock::now();
-            for (int i = 0; i < frames; ++i)
+            for (int i = 0; i < frames;)
             {
+                const int n = std::min(frames - i, envelope.samplesPerStep - counted);
                 for (const auto& channel : reader.planar)
-                    level = std::max(level, std::abs(channel[static_cast<size_t>(i)]));
-                if (++counted == envelope.samplesPerStep)
+                    for (int k = i; k < i + n; ++k)
+                        level = std::max(level, std::abs(channel[static_cast<size_t>(k)]));
+                i += n;
+                counted += n;
+                if (counted == envelope.samplesPerStep)
                 {
                     envelope.levels.push_back(level);
                     level = 0.0f;
@@ -265,7 +269,7 @@ bool trim(const char* in, const char* out, const vorn::Settings& settings, bool 
             {
                 const float v = channel[static_cast<size_t>(i)];
                 const auto s = static_cast<int32_t>(
-                    std::clamp(std::nearbyint(v * 8388608.0f), -8388608.0f, 8388607.0f));
+                    std::lrint(std::clamp(v * 8388608.0f, -8388608.0f, 8388607.0f)));
                 p[0] = static_cast<unsigned char>(s);
                 p[1] = static_cast<unsigned char>(s >> 8);
                 p[2] = static_cast<unsigned char>(s >> 16);
