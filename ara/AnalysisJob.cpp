@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vornara
 {
@@ -19,6 +20,23 @@ struct Done
     ~Done() { *reading = false; }
 };
 
+// The largest magnitude among count samples and `peak`, all as the bits of non-negative
+// floats, which order as integers do; not a number counts as silence. In integers, so that it
+// vectorises without loosening floating-point rules.
+juce::int32 peakBits(const float* samples, int count, juce::int32 peak)
+{
+    constexpr juce::int32 infinity = 0x7f800000;
+    for (int i = 0; i < count; ++i)
+    {
+        juce::int32 bits = 0;
+        std::memcpy(&bits, samples + i, sizeof(bits));
+        bits &= 0x7fffffff;
+        bits = bits > infinity ? 0 : bits;
+        peak = bits > peak ? bits : peak;
+    }
+    return peak;
+}
+
 // Folds samples into one peak per step; steps are aligned to the clip's start, not to blocks.
 class EnvelopeFolder
 {
@@ -27,15 +45,14 @@ public:
 
     void fold(const float* const* channels, int numChannels, int count)
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count;)
         {
+            const int n = std::min(count - i, envelope.samplesPerStep - counted);
             for (int c = 0; c < numChannels; ++c)
-            {
-                const float v = std::abs(channels[c][i]);
-                if (v > level) // NaN never raises the level
-                    level = v;
-            }
-            if (++counted == envelope.samplesPerStep)
+                level = peakBits(channels[c] + i, n, level);
+            i += n;
+            counted += n;
+            if (counted == envelope.samplesPerStep)
                 flush();
         }
     }
@@ -49,13 +66,15 @@ public:
 private:
     void flush()
     {
-        envelope.levels.push_back(level);
-        level = 0.0f;
+        float peak = 0.0f;
+        std::memcpy(&peak, &level, sizeof(peak));
+        envelope.levels.push_back(peak);
+        level = 0;
         counted = 0;
     }
 
     vorn::Envelope& envelope;
-    float level = 0.0f;
+    juce::int32 level = 0; // the bits of the step's peak so far
     int counted = 0;
 };
 
@@ -85,7 +104,9 @@ juce::ThreadPoolJob::JobStatus VornDocumentController::AnalysisJob::runJob()
     envelope->numSamples = numSamples;
     envelope->levels.reserve(static_cast<size_t>(numSamples / envelope->samplesPerStep + 2));
 
-    const auto cache = numSamples * numChannels <= maxCachedSamples ? allocateCache() : nullptr;
+    const auto cache = allocator != nullptr && numSamples * numChannels <= maxCachedSamples
+                           ? allocateCache()
+                           : nullptr;
     std::vector<std::vector<float>> scratch;
     if (cache == nullptr)
         scratch.assign(static_cast<size_t>(numChannels),

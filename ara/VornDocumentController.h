@@ -89,6 +89,7 @@ public:
     static juce::uint32 retryDelayMs(int failedReads);
 
     // Where clips kept in memory get their room; replaceable so that a test can run out of it.
+    // None (an empty function): no clip is kept in memory, every one is read through the host.
     void setSampleAllocator(SampleAllocator newAllocator) { allocator = std::move(newAllocator); }
 
     // Points where a test steps in to make a race happen at its worst moment. Set them before

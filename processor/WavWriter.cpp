@@ -1,5 +1,6 @@
 #include "processor/WavWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,26 +23,54 @@ juce::uint32 speakerMask(int channels)
     return channels < 9 ? masks[channels] : 0;
 }
 
-// Stores an integer sample little-endian; true when it had to be clipped.
-bool putInteger(char* destination, float value, int bytes)
+constexpr int framesPerPiece = 4096;
+
+// One channel's samples as integers of `bytes` bytes, rounded half to even as nearbyint does;
+// returns how many had to be clipped. Not a number is 0. Branch-free, so that it vectorises.
+template <int bytes> int toIntegers(const float* values, int count, juce::int32* integers)
 {
-    const double scale = bytes == 2 ? 32768.0 : 8388608.0;
-    double v = std::nearbyint(static_cast<double>(value) * scale);
-    if (std::isnan(v))
-        v = 0.0;
-    const bool clipped = v > scale - 1.0 || v < -scale;
-    const auto i = static_cast<juce::int32>(juce::jlimit(-scale, scale - 1.0, v));
-    for (int b = 0; b < bytes; ++b)
-        destination[b] = static_cast<char>((i >> (8 * b)) & 0xff);
+    constexpr float scale = bytes == 2 ? 32768.0f : 8388608.0f;
+    // Added and taken away again, 2^23 leaves a float of magnitude below 2^23 rounded to an
+    // integer, half to even.
+    constexpr float rounder = 8388608.0f;
+    int clipped = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        float v = values[i] * scale; // exact: a power of two
+        // Exactly the values that would round beyond the range.
+        clipped += (v >= scale - 0.5f) | (v < -scale - 0.5f);
+        v = v == v ? v : 0.0f;
+        v = std::min(std::max(v, -scale), scale - 1.0f);
+        const float r = std::copysign(rounder, v);
+        integers[i] = static_cast<juce::int32>((v + r) - r);
+    }
     return clipped;
 }
 
-void putFloat(char* destination, float value)
+// The integers of every channel, interleaved, `bytes` little-endian bytes each. Every store
+// writes four bytes, of which the next store overwrites the excess: destination has room for
+// three more bytes at the end.
+template <int bytes>
+void interleave(const juce::int32* integers, int channels, int count, char* destination)
 {
-    juce::uint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int b = 0; b < 4; ++b)
-        destination[b] = static_cast<char>((bits >> (8 * b)) & 0xff);
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < channels; ++c, destination += bytes)
+        {
+            const auto v = juce::ByteOrder::swapIfBigEndian(
+                static_cast<juce::uint32>(integers[c * framesPerPiece + i]));
+            std::memcpy(destination, &v, sizeof(v));
+        }
+}
+
+void putFloats(char* destination, int stride, const float* values, int count)
+{
+    for (int i = 0; i < count; ++i, destination += stride)
+    {
+        juce::uint32 bits = 0;
+        std::memcpy(&bits, values + i, sizeof(bits));
+        bits = juce::ByteOrder::swapIfBigEndian(bits);
+        std::memcpy(destination, &bits, sizeof(bits));
+    }
 }
 
 } // namespace
@@ -138,19 +167,33 @@ bool WavWriter::write(const float* const* channels, int count)
         return false;
     }
     const auto sampleBytes = bytesPerSample();
-    scratch.resize(static_cast<size_t>(count) * static_cast<size_t>(numChannels * sampleBytes));
-    char* p = scratch.data();
-    for (int i = 0; i < count; ++i)
-        for (int c = 0; c < numChannels; ++c, p += sampleBytes)
+    const auto stride = static_cast<size_t>(numChannels * sampleBytes);
+    scratch.resize(static_cast<size_t>(count) * stride + 3);
+    if (format != SampleFormat::float32)
+        integers.resize(static_cast<size_t>(numChannels * framesPerPiece));
+    for (int done = 0; done < count; done += framesPerPiece)
+    {
+        const int n = std::min(framesPerPiece, count - done);
+        char* destination = scratch.data() + static_cast<size_t>(done) * stride;
+        if (format == SampleFormat::float32)
         {
-            const float v = channels[c][i];
-            if (format == SampleFormat::float32)
-                putFloat(p, v);
-            else if (putInteger(p, v, sampleBytes))
-                ++clippedSamples;
+            for (int c = 0; c < numChannels; ++c)
+                putFloats(destination + c * sampleBytes, static_cast<int>(stride),
+                          channels[c] + done, n);
+            continue;
         }
+        for (int c = 0; c < numChannels; ++c)
+            clippedSamples +=
+                sampleBytes == 2
+                    ? toIntegers<2>(channels[c] + done, n, integers.data() + c * framesPerPiece)
+                    : toIntegers<3>(channels[c] + done, n, integers.data() + c * framesPerPiece);
+        if (sampleBytes == 2)
+            interleave<2>(integers.data(), numChannels, n, destination);
+        else
+            interleave<3>(integers.data(), numChannels, n, destination);
+    }
     framesWritten += count;
-    if (!out.write(scratch.data(), scratch.size()))
+    if (!out.write(scratch.data(), scratch.size() - 3))
         failed = true;
     return !failed;
 }

@@ -48,6 +48,7 @@ private:
     long long clippedSamples = 0;
     bool failed = false;
     std::vector<char> scratch;
+    std::vector<juce::int32> integers;
 
     int bytesPerSample() const;
     long long dataBytes() const;

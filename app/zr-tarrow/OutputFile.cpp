@@ -72,11 +72,27 @@ private:
             }
             data += written;
             numBytes -= static_cast<size_t>(written);
+            writtenOut += written;
         }
+        startWriteBack();
         return true;
     }
 
+    // Has the system start putting what was written on the disk, so that the check at the end
+    // does not wait for all of it. A hint only: where it does not apply (a pipe), nothing.
+    void startWriteBack()
+    {
+        if (writtenOut - writeBackFrom < writeBackStep)
+            return;
+        sync_file_range(fd, writeBackFrom, writtenOut - writeBackFrom, SYNC_FILE_RANGE_WRITE);
+        writeBackFrom = writtenOut;
+    }
+
+    static constexpr off_t writeBackStep = 32 << 20;
+
     int fd;
+    off_t writtenOut = 0;
+    off_t writeBackFrom = 0;
     std::vector<char> buffer;
     juce::int64 position = 0;
     juce::int64 end = 0; // the furthest byte written

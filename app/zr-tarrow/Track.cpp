@@ -109,6 +109,9 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
     auto& document = *track->document;
     auto* controller = document.getSpecialisation<vornara::VornDocumentController>();
     controller->setPacing({0, 1}); // nothing edits the document while it waits
+    // A run plays every clip once: each is read again from its file instead of all of them
+    // being held in memory at once.
+    controller->setSampleAllocator(nullptr);
 
     document.beginEditing();
     for (size_t i = 0; i < track->clips.size(); ++i)

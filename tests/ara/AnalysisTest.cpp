@@ -230,6 +230,18 @@ TEST_F(Analysis, AClipTheMemoryCannotHoldIsReadThroughTheHostInstead)
         "finished reading: 4000 steps, loudest peak 0.250, too big to keep in memory"));
 }
 
+// A batch host that plays every clip once keeps none in memory.
+TEST_F(Analysis, WithoutAnAllocatorNoClipIsKeptInMemory)
+{
+    controller()->setSampleAllocator(nullptr);
+    const auto source = addSource(memoryAudio({std::vector<float>(4000, 0.25f)}));
+    analyse(source);
+    EXPECT_EQ(plugIn(source)->copyCache(), nullptr);
+    const auto envelope = plugIn(source)->copyEnvelope();
+    ASSERT_NE(envelope, nullptr);
+    EXPECT_EQ(envelope->levels, std::vector<float>(4000, 0.25f));
+}
+
 // A clip that cannot be read is tried again after 1 s, then 2 s, 4 s... up to a minute, and
 // its failure is logged once.
 TEST_F(Analysis, FailingReadsBackOffAndAreLoggedOnce)

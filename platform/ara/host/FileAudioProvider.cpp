@@ -14,7 +14,8 @@ namespace
 struct Chunks
 {
     juce::int64 dataStart = -1; // where the samples start; -1 for other files or no data chunk
-    bool damaged = false;       // a chunk other than the samples claims more than the file holds
+    bool wav = false;
+    bool damaged = false; // a chunk other than the samples claims more than the file holds
 };
 
 Chunks walkChunks(const juce::File& file)
@@ -40,6 +41,7 @@ Chunks walkChunks(const juce::File& file)
         if (wav && std::memcmp(id, "data", 4) == 0)
         {
             chunks.dataStart = chunkStart + 8;
+            chunks.wav = true;
             return chunks;
         }
         if (aiff && std::memcmp(id, "SSND", 4) == 0)
@@ -57,6 +59,36 @@ Chunks walkChunks(const juce::File& file)
             return chunks;
     }
     return chunks;
+}
+
+// The direct reader for a 16- or 24-bit PCM WAV, if it delivers what the framework's reader
+// does at both ends of the file; null otherwise.
+std::unique_ptr<PcmFileReader> openDirect(const juce::File& file, const Chunks& chunks,
+                                          juce::AudioFormatReader& reader)
+{
+    const auto bits = static_cast<int>(reader.bitsPerSample);
+    const auto channels = static_cast<int>(reader.numChannels);
+    if (!chunks.wav || reader.usesFloatingPointData || (bits != 16 && bits != 24) ||
+        reader.getFormatName() != "WAV file" || channels < 1 || channels > 64)
+        return nullptr;
+    auto direct =
+        PcmFileReader::open(file, {chunks.dataStart, channels, bits / 8, reader.lengthInSamples});
+    if (direct == nullptr)
+        return nullptr;
+
+    const auto frames = static_cast<int>(std::min<juce::int64>(256, reader.lengthInSamples));
+    juce::AudioBuffer<float> ours(channels, frames), theirs(channels, frames);
+    for (const auto position : {juce::int64{0}, reader.lengthInSamples - frames})
+    {
+        if (!direct->read(ours.getArrayOfWritePointers(), position, frames) ||
+            !reader.read(theirs.getArrayOfWritePointers(), channels, position, frames))
+            return nullptr;
+        for (int c = 0; c < channels; ++c)
+            if (std::memcmp(ours.getReadPointer(c), theirs.getReadPointer(c),
+                            sizeof(float) * static_cast<size_t>(frames)) != 0)
+                return nullptr;
+    }
+    return direct;
 }
 
 } // namespace
@@ -91,6 +123,7 @@ std::unique_ptr<FileAudioProvider> FileAudioProvider::open(const juce::File& fil
     }
     std::unique_ptr<FileAudioProvider> provider(new FileAudioProvider(std::move(reader)));
     provider->warning = warning;
+    provider->direct = openDirect(file, chunks, *provider->reader);
     return provider;
 }
 
@@ -121,6 +154,11 @@ bool FileAudioProvider::read(float* const* channels, juce::int64 position, int n
 {
     if (position < 0 || numSamples < 0 || position + numSamples > getNumSamples())
         return false;
+    if (direct != nullptr)
+    {
+        const juce::ScopedLock lock(readLock);
+        return direct->read(channels, position, numSamples);
+    }
     // The reader fills every channel it is given; skipped channels go to a scratch buffer.
     const auto count = getNumChannels();
     juce::AudioBuffer<float> scratch;

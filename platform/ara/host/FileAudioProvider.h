@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ara/host/AudioProvider.h"
+#include "platform/ara/host/PcmFileReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -33,9 +34,11 @@ public:
 private:
     explicit FileAudioProvider(std::unique_ptr<juce::AudioFormatReader> reader);
 
-    juce::CriticalSection readLock; // guards reader
+    juce::CriticalSection readLock; // guards reader and direct
     juce::String warning;
     std::unique_ptr<juce::AudioFormatReader> reader;
+    // 16- and 24-bit PCM WAV is read without the framework's reader, which is slower.
+    std::unique_ptr<PcmFileReader> direct;
 };
 
 } // namespace arahost
