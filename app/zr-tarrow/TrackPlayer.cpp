@@ -3,27 +3,6 @@
 namespace zrtarrow
 {
 
-// The transport of an offline bounce: always playing, at the position the host sets.
-class TrackPlayer::Playhead : public juce::AudioPlayHead
-{
-public:
-    explicit Playhead(double rate) : sampleRate(rate) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples(position);
-        info.setTimeInSeconds(static_cast<double>(position) / sampleRate);
-        info.setIsPlaying(true);
-        return info;
-    }
-
-    long long position = 0;
-
-private:
-    double sampleRate;
-};
-
 namespace
 {
 
@@ -40,8 +19,9 @@ juce::AudioChannelSet channelSetFor(int channels)
 } // namespace
 
 TrackPlayer::TrackPlayer(Track& track, int channels, double sampleRate)
-    : processor(track.getProcessor()), playhead(std::make_unique<Playhead>(sampleRate))
+    : processor(track.getProcessor()), playhead(std::make_unique<OfflinePlayhead>())
 {
+    playhead->sampleRate = sampleRate;
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add(channelSetFor(channels));
     layout.outputBuses.add(channelSetFor(channels));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OfflinePlayhead.h"
 #include "Track.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,10 +26,8 @@ public:
     bool play(juce::AudioBuffer<float>& block, long long position, bool untrimmed = false);
 
 private:
-    class Playhead;
-
     VornProcessor& processor;
-    std::unique_ptr<Playhead> playhead;
+    std::unique_ptr<OfflinePlayhead> playhead;
     juce::int64 incompleteBefore = 0;
     juce::String error;
 };

@@ -70,7 +70,6 @@ private:
     std::vector<EditClip> clips;
     double sampleRate = 0.0;
     int selected = -1;
-    int nextId = 1;
 };
 
 } // namespace zrtarrow

@@ -1,5 +1,7 @@
 #include "TrackJob.h"
 
+#include "../OfflinePlayhead.h"
+
 #include "processor/WavWriter.h"
 
 namespace zrtarrow
@@ -10,23 +12,6 @@ namespace
 
 constexpr int blockSize = 4096;
 constexpr int blocksPerPiece = 32;
-
-// Always playing, where the job is.
-class OfflinePlayhead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples(position);
-        info.setTimeInSeconds(static_cast<double>(position) / sampleRate);
-        info.setIsPlaying(true);
-        return info;
-    }
-
-    long long position = 0;
-    double sampleRate = 48000.0;
-};
 
 } // namespace
 
