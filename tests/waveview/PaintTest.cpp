@@ -276,7 +276,7 @@ TEST_F(Paint, AKeptPictureFollowsEveryChange)
          [](VornWaveView& v, VornDisplay&) { v.setHover(VornWaveView::tailControl, "Tail"); }},
         {"zoom", [](VornWaveView& v, VornDisplay&) { v.zoomBy(2.0); }},
     };
-    const auto before = [this]
+    const auto before = []
     {
         auto d = clipDisplay(constantEnvelope(10.0, 0.3f), segmentsOf({{0, 240000}}));
         d.controls.thresholdDb = -45.0f;
