@@ -81,6 +81,14 @@ if(VORN_SANITIZE MATCHES "undefined")
         TARGET_DIRECTORY ZRTarrow PROPERTIES COMPILE_OPTIONS -fno-sanitize=shift-base)
 endif()
 
+# JUCE 7.0.5's GIF decoder indexes its code buffer at -2 (inside its own object) when the X11
+# code decodes the built-in dragging-hand cursor, the first time a window on a display shows
+# it. Only that module is spared the array bounds check.
+if(VORN_SANITIZE MATCHES "undefined")
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp
+        TARGET_DIRECTORY ZRTarrow PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
+endif()
+
 # Instrumented, the VST3 module finds the sanitizer runtime in the program that loads it
 # (vst3_host_tests), so it may not insist on resolving every symbol itself.
 if(VORN_SANITIZE OR VORN_FUZZ)

@@ -261,11 +261,13 @@ TEST_F(Analysis, FailingReadsBackOffAndAreLoggedOnce)
     for (const juce::uint32 delay : {1000u, 2000u, 4000u})
     {
         schedulingTick(); // notices the failure
+        const int failures = s->failedReads;
         schedulingTick(delay - 1);
         EXPECT_TRUE(s->needsReading && !*s->reading) << "retried before " << delay << " ms";
         schedulingTick(1);
-        EXPECT_FALSE(s->needsReading) << "not retried after " << delay << " ms";
+        // The retry may fail again before this thread looks: count the failures it leaves.
         readOnce();
+        EXPECT_EQ(s->failedReads, failures + 1) << "not retried after " << delay << " ms";
     }
     EXPECT_EQ(s->failedReads, 4);
     EXPECT_EQ(logLines().joinIntoString("\n").fromFirstOccurrenceOf("access on'\n", false, false),

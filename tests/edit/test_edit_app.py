@@ -94,16 +94,20 @@ class Display:
     """An Xvfb of its own and xdotool on it."""
 
     def __init__(self):
-        read, write = os.pipe()
-        start(["Xvfb", "-displayfd", str(write), "-screen", "0",
-               "%dx%dx24" % SCREEN, "-nolisten", "tcp"], pass_fds=(write,),
-              stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            fail("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number)
+        # Far from :0, where the framework looks when DISPLAY is unset: other tests running
+        # meanwhile must not find this display.
+        for candidate in range(120, 220):
+            read, write = os.pipe()
+            start(["Xvfb", ":%d" % candidate, "-displayfd", str(write), "-screen", "0",
+                   "%dx%dx24" % SCREEN, "-nolisten", "tcp"], pass_fds=(write,),
+                  stderr=subprocess.DEVNULL)
+            os.close(write)
+            with os.fdopen(read) as pipe:
+                number = pipe.readline().strip()
+            if number:  # empty: that display is taken, and that Xvfb has ended
+                self.env = dict(os.environ, DISPLAY=":" + number)
+                return
+        fail("Xvfb did not start")
 
     def run(self, *arguments):
         return subprocess.run(arguments, env=self.env, capture_output=True, text=True,
