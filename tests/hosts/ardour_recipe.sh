@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Ardour 7, headless, through the shared tools' recipe: the LV2 and the VST3 on a stereo track,
+# exported active, bypassed three ways, deactivated and with a gain change (which must differ),
+# compared sample for sample with the recording; then saved with the bypass on, reloaded in a new
+# process and checked again. The recipe makes a run in which Ardour itself failed (its export
+# with the plug-in deactivated is not the recording either) again, at most twice; a failed check
+# of the plug-in fails the test, and so does a run that hangs.
+#   ardour_recipe.sh <folder of the built plug-ins> <source folder>
+# The recipe lives outside the repository: in $VORN_SHARED_TOOLS, else in shared/tools beside
+# the source folder. Without it the test is skipped (exit 77), never passed.
+set -euo pipefail
+
+plugins="$1"
+tools="${VORN_SHARED_TOOLS:-$2/../shared/tools}"
+recipe="$tools/ardour/run_recipe.sh"
+if [ ! -x "$recipe" ]; then
+    echo "SKIPPED: no Ardour recipe in $tools (VORN_SHARED_TOOLS names the shared tools folder)"
+    exit 77
+fi
+
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+for format in LV2 VST3; do
+    for attempt in 1 2; do
+        if timeout -k 10 900 bash "$recipe" "$plugins" "$format" > "$log" 2>&1; then
+            rm -rf "$(sed -n '1s/^work folder: //p' "$log")"
+            echo "$format in Ardour: passed"
+            continue 2
+        fi
+        # Ardour's command-line exporter hangs now and then (1 run in 40 measured) with the
+        # plug-in's own checks passed: such a run is made once more. Any other failure counts.
+        if [ "$attempt" = 1 ] && grep -q 'ardour7-export failed or hung (rc=124)' "$log"; then
+            echo "$format in Ardour: Ardour's exporter hung; once more"
+            rm -rf "$(sed -n '1s/^work folder: //p' "$log")"
+            continue
+        fi
+        tail -n 40 "$log"
+        echo "$format in Ardour: FAILED"
+        exit 1
+    done
+done
