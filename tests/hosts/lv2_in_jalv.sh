@@ -26,7 +26,9 @@ export JACK_NO_AUDIO_RESERVATION=1
 enabled_index="$(grep -A8 'lv2:designation lv2:enabled' "$bundle/dsp.ttl" | sed -n 's/.*lv2:index \([0-9]*\).*/\1/p')"
 [ -n "$enabled_index" ] || { echo "no enabled port in dsp.ttl"; exit 1; }
 
-jackd --no-realtime -d dummy -r 48000 -p 512 > "$work/jackd.log" 2>&1 &
+# Periods of 2048 frames: with 512 the dummy server, not real-time, missed a cycle now and then on
+# a loaded machine and the recording lost a stretch (once in the test run here).
+jackd --no-realtime -d dummy -r 48000 -p 2048 > "$work/jackd.log" 2>&1 &
 pids+=($!)
 timeout 10 jack_wait -w > /dev/null
 
