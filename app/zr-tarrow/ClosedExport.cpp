@@ -1,7 +1,7 @@
 #include "ClosedExport.h"
 
 #include "AudioEncoder.h"
-
+#include "EncoderThread.h"
 #include "FileIdentity.h"
 #include "GapClosing.h"
 #include "Interruption.h"
@@ -34,8 +34,10 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
     if (output == nullptr)
         return result;
 
-    const auto writer = AudioEncoder::create(output->getStream(), false, clip.sampleRate,
-                                             clip.numChannels, format, outputLength(pieces));
+    const auto writer = std::make_unique<EncoderThread>(
+        AudioEncoder::create(output->getStream(), false, clip.sampleRate, clip.numChannels, format,
+                             outputLength(pieces)),
+        clip.numChannels, TrackPlayer::blockSize);
     juce::String failure;
     if (!writer->writeHeader())
         failure = output->getFailure();

@@ -1,6 +1,7 @@
 // The track played offline through the plug-in, as one WAV file.
 #include "AudioEncoder.h"
 #include "Commands.h"
+#include "EncoderThread.h"
 #include "FileIdentity.h"
 #include "GapClosing.h"
 #include "Interruption.h"
@@ -93,9 +94,10 @@ int runRender(const Options& options)
     for (const auto& clip : track->getClips())
         storedFormats.push_back(clip.storedFormat);
     const auto format = chooseFormat(options, storedFormats, flac);
-    const auto writer =
+    const auto writer = std::make_unique<EncoderThread>(
         AudioEncoder::create(output->getStream(), flac, track->getSampleRate(), channels, format,
-                             closing ? outputLength(pieces) : track->getLength());
+                             closing ? outputLength(pieces) : track->getLength()),
+        channels, TrackPlayer::blockSize);
     juce::String failure;
     {
         TrackPlayer player(*track, channels, track->getSampleRate());
