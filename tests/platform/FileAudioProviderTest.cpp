@@ -107,3 +107,84 @@ TEST(FileAudioProvider, ATruncatedFileReadsWhatItHolds)
 }
 
 } // namespace
+
+namespace
+{
+
+void putBigEndian(juce::MemoryOutputStream& out, juce::uint64 value, int bytes)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out.writeByte(static_cast<char>((value >> shift) & 0xff));
+}
+
+// A mono 16-bit AIFF of 4 silent frames with one more chunk before the samples.
+juce::File aiffWith(const char* chunkId, const juce::MemoryBlock& chunk)
+{
+    juce::MemoryOutputStream body;
+    body.write("AIFF", 4);
+    body.write("COMM", 4);
+    putBigEndian(body, 18, 4);
+    putBigEndian(body, 1, 2);  // channels
+    putBigEndian(body, 4, 4);  // frames
+    putBigEndian(body, 16, 2); // bits
+    const unsigned char rate48k[10] = {0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0};
+    body.write(rate48k, sizeof(rate48k));
+    body.write(chunkId, 4);
+    putBigEndian(body, static_cast<juce::uint32>(chunk.getSize()), 4);
+    body.write(chunk.getData(), chunk.getSize());
+    if (chunk.getSize() % 2 != 0)
+        body.writeByte(0);
+    body.write("SSND", 4);
+    putBigEndian(body, 8 + 8, 4);
+    putBigEndian(body, 0, 8); // offset and block size
+    putBigEndian(body, 0, 8); // the frames
+    juce::MemoryOutputStream file;
+    file.write("FORM", 4);
+    putBigEndian(file, static_cast<juce::uint32>(body.getDataSize()), 4);
+    file.write(body.getData(), body.getDataSize());
+    const auto path =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("provider.aiff");
+    path.replaceWithData(file.getData(), file.getDataSize());
+    return path;
+}
+
+// A count and that many entries of the given size, or fewer.
+juce::MemoryBlock countedChunk(int count, int entries, int entryBytes)
+{
+    juce::MemoryOutputStream out;
+    putBigEndian(out, static_cast<juce::uint32>(count), 2);
+    for (int i = 0; i < entries * entryBytes; ++i)
+        out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+} // namespace
+
+// The framework makes metadata for every comment or marker an AIFF counts, reading on past the
+// chunk: a hundred bytes claiming 63,000 comments took seconds. A count the chunk cannot hold is
+// refused; one it holds opens.
+TEST(FileAudioProvider, AnAiffCountingMoreCommentsOrMarkersThanItHoldsIsRefused)
+{
+    const struct
+    {
+        const char* id;
+        int count, entries, entryBytes;
+        bool opens;
+    } rows[] = {
+        {"COMT", 63492, 3, 8, false}, {"MARK", 65535, 1, 8, false}, {"COMT", 0, 0, 8, true},
+        {"COMT", 2, 2, 8, true},      {"MARK", 3, 3, 8, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(juce::String(row.id) + " counting " + juce::String(row.count));
+        const auto file = aiffWith(row.id, countedChunk(row.count, row.entries, row.entryBytes));
+        const auto provider = arahost::FileAudioProvider::open(file);
+        EXPECT_EQ(provider != nullptr, row.opens);
+        if (provider != nullptr)
+        {
+            EXPECT_EQ(provider->getNumSamples(), 4);
+        }
+    }
+    const auto tooShort = aiffWith("MARK", juce::MemoryBlock(1, true));
+    EXPECT_EQ(arahost::FileAudioProvider::open(tooShort), nullptr);
+}

@@ -15,7 +15,7 @@ struct Chunks
 {
     juce::int64 dataStart = -1; // where the samples start; -1 for other files or no data chunk
     bool wav = false;
-    bool damaged = false; // a chunk other than the samples claims more than the file holds
+    bool damaged = false; // a chunk other than the samples claims more than it or the file holds
 };
 
 Chunks walkChunks(const juce::File& file)
@@ -51,6 +51,15 @@ Chunks walkChunks(const juce::File& file)
         }
         // The framework allocates what such a chunk claims (gigabytes, from a few bytes).
         if (size > total - (chunkStart + 8))
+        {
+            chunks.damaged = true;
+            return chunks;
+        }
+        // For each comment or marker an AIFF's count claims, up to 65535 of them, the framework
+        // makes metadata, reading on past the chunk: seconds for a file of a hundred bytes. Each
+        // takes at least 8 bytes of the chunk.
+        if (aiff && (std::memcmp(id, "COMT", 4) == 0 || std::memcmp(id, "MARK", 4) == 0) &&
+            (size < 2 || static_cast<juce::uint16>(in.readShortBigEndian()) * 8 > size - 2))
         {
             chunks.damaged = true;
             return chunks;
