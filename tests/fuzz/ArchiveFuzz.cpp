@@ -26,6 +26,9 @@ struct Project
             clip.persistentId = id;
             clips.push_back(document.createModification(recording, clip));
         }
+        // The plug-in's analysis thread starts with the document: the coverage of its start
+        // belongs here, not to whichever input would be running when it gets that far.
+        juce::Thread::sleep(250);
     }
 
     arahost::Document document{createARAFactory()};
@@ -36,6 +39,7 @@ struct Project
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    vornfuzz::beginInput();
     static Project project; // every input is restored into the same project, as a host would
     project.document.restore(juce::MemoryBlock(data, size));
 

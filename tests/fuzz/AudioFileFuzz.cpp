@@ -7,13 +7,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    vornfuzz::beginInput();
     if (size < 1)
         return -1;
     static const char* const extensions[] = {".wav", ".aiff", ".flac", ".ogg"};
-    const auto file = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                          .getChildFile(juce::String("input") + extensions[data[0] % 4]);
-    if (!file.replaceWithData(data + 1, size - 1))
+    const auto name = juce::String("input") + extensions[data[0] % 4];
+    if (!vornfuzz::writeHomeFile(name.toRawUTF8(), data + 1, size - 1))
         return -1;
+    const auto file =
+        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(name);
 
     if (const auto audio = arahost::FileAudioProvider::open(file))
     {

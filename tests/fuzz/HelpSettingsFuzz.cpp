@@ -5,6 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    vornfuzz::beginInput();
     if (!vornfuzz::writeSettingsFile("Pelwick/Plugins.settings", data, size))
         return -1;
     // The setting is cached for half a second: a clock a second further on for every input

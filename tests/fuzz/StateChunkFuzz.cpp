@@ -20,6 +20,7 @@ juce::MemoryBlock stateOf(VornProcessor& processor)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    vornfuzz::beginInput();
     if (size > INT_MAX)
         return -1;
 

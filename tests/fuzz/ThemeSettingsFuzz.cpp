@@ -7,6 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    vornfuzz::beginInput();
     if (size == 0)
         return -1;
     const auto* file = (data[0] & 1) != 0 ? "Olvane/Olvane.settings" : "Pelwick/Plugins.settings";

@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    vornfuzz::beginInput();
     if (!vornfuzz::writeSettingsFile("Pelwick/Vorn.settings", data, size))
         return -1;
     // Whatever the file says, trimming starts on, and a new clip trims soundly.

@@ -20,8 +20,7 @@ void setVariable(const juce::String& name, const juce::String& value)
         setenv(name.toRawUTF8(), value.toRawUTF8(), 1);
 }
 
-// mkdtemp's name always has the same length, so a fuzz run's paths, and with them the code
-// paths taken over them, do not change from run to run; it is unique between processes too.
+// Unique between processes, so tests running side by side never share a home.
 juce::File makeUniqueFolder()
 {
     std::string name = juce::File::getSpecialLocation(juce::File::tempDirectory)
