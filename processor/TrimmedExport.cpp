@@ -2,6 +2,7 @@
 
 #include "engine/Gate.h"
 #include "processor/WavWriter.h"
+#include "processor/WriterThread.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -79,6 +80,9 @@ ExportResult exportVorns(const ExportInput& input)
             return result;
         }
 
+        WriterThread writing(input.numChannels, chunkFrames,
+                             [&writer](const float* const* channels, int numFrames)
+                             { return writer.write(channels, numFrames); });
         juce::AudioBuffer<float> buffer(input.numChannels, chunkFrames);
         for (auto p = input.regionStart; p < input.regionEnd; p += chunkFrames)
         {
@@ -90,11 +94,16 @@ ExportResult exportVorns(const ExportInput& input)
             }
             for (int c = 0; c < input.numChannels; ++c)
                 applyGate(buffer.getWritePointer(c), n, p, kept, fadeSamples);
-            if (!writer.write(buffer.getArrayOfReadPointers(), n))
+            if (!writing.write(buffer.getArrayOfReadPointers(), n))
             {
                 result.error = writeFailed;
                 return result;
             }
+        }
+        if (!writing.finish())
+        {
+            result.error = writeFailed;
+            return result;
         }
         stream.flush();
         if (!writer.finish() || stream.getStatus().failed() ||

@@ -1,8 +1,8 @@
-#include "EncoderThread.h"
+#include "processor/WriterThread.h"
 
 #include <algorithm>
 
-namespace zrtarrow
+namespace vorn
 {
 
 namespace
@@ -12,28 +12,21 @@ constexpr size_t numSlots = 4;
 
 } // namespace
 
-EncoderThread::EncoderThread(std::unique_ptr<AudioEncoder> encoder, int numChannels,
-                             int blockFrames)
-    : inner(std::move(encoder)), lengths(numSlots, 0)
+WriterThread::WriterThread(int numChannels, int blockFrames, Writer writerToUse)
+    : writer(std::move(writerToUse)), lengths(numSlots, 0)
 {
     for (size_t i = 0; i < numSlots; ++i)
         slots.emplace_back(numChannels, blockFrames);
     worker = std::thread([this] { run(); });
 }
 
-EncoderThread::~EncoderThread()
+WriterThread::~WriterThread()
 {
     if (worker.joinable())
         stop(true);
 }
 
-bool EncoderThread::writeHeader()
-{
-    // Nothing is queued before the header, so the thread does not touch the encoder yet.
-    return inner->writeHeader();
-}
-
-bool EncoderThread::write(const float* const* channels, int numFrames)
+bool WriterThread::write(const float* const* channels, int numFrames)
 {
     const int blockFrames = slots.front().getNumSamples();
     for (int done = 0; done < numFrames;)
@@ -62,22 +55,12 @@ bool EncoderThread::write(const float* const* channels, int numFrames)
     return true;
 }
 
-bool EncoderThread::finish()
+bool WriterThread::finish()
 {
-    return stop(false) && inner->finish();
+    return stop(false);
 }
 
-long long EncoderThread::getFileSize() const
-{
-    return inner->getFileSize();
-}
-
-long long EncoderThread::getClippedSamples() const
-{
-    return inner->getClippedSamples();
-}
-
-void EncoderThread::run()
+void WriterThread::run()
 {
     for (;;)
     {
@@ -91,8 +74,7 @@ void EncoderThread::run()
             slot = firstQueued;
             drop = dropping || failed;
         }
-        const bool written =
-            drop || inner->write(slots[slot].getArrayOfReadPointers(), lengths[slot]);
+        const bool written = drop || writer(slots[slot].getArrayOfReadPointers(), lengths[slot]);
         {
             const std::lock_guard<std::mutex> held(lock);
             firstQueued = (firstQueued + 1) % numSlots;
@@ -103,7 +85,7 @@ void EncoderThread::run()
     }
 }
 
-bool EncoderThread::stop(bool dropQueued)
+bool WriterThread::stop(bool dropQueued)
 {
     {
         const std::lock_guard<std::mutex> held(lock);
@@ -111,8 +93,9 @@ bool EncoderThread::stop(bool dropQueued)
         dropping = dropQueued;
     }
     changed.notify_all();
-    worker.join();
+    if (worker.joinable())
+        worker.join();
     return !failed;
 }
 
-} // namespace zrtarrow
+} // namespace vorn

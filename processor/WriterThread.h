@@ -1,41 +1,39 @@
 #pragma once
 
-#include "AudioEncoder.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <condition_variable>
-#include <memory>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-namespace zrtarrow
+namespace vorn
 {
 
-// Encodes and writes on a thread of its own while the caller renders what comes next: each is
-// about half of a render's work, and the machine has more than one core. Blocks are copied into
-// a few slots; write() waits only while every slot is still to be written.
-class EncoderThread : public AudioEncoder
+// Hands blocks to a writer (encoding and writing a file) on a thread of its own while the caller
+// reads and gates what comes next: each is about half of an export's work, and a machine has more
+// than one core. Blocks are copied into a few slots; write() waits only while every slot is still
+// to be written. Never on the audio thread.
+class WriterThread
 {
 public:
-    EncoderThread(std::unique_ptr<AudioEncoder> encoder, int numChannels, int blockFrames);
-    // Without finish(), what is still queued is dropped, not written.
-    ~EncoderThread() override;
+    using Writer = std::function<bool(const float* const* channels, int numFrames)>;
 
-    bool writeHeader() override;
-    bool write(const float* const* channels, int numFrames) override;
-    bool finish() override;
-    long long getFileSize() const override;
-    long long getClippedSamples() const override;
+    WriterThread(int numChannels, int blockFrames, Writer writer);
+    // Without finish(), what is still queued is dropped, not written.
+    ~WriterThread();
+
+    // False once the writer has failed.
+    bool write(const float* const* channels, int numFrames);
+    // Waits until everything queued is written; false when any of it failed.
+    bool finish();
 
 private:
     void run();
-    // Lets the thread write what is queued (or drop it) and waits for it to end. False when a
-    // write failed.
     bool stop(bool dropQueued);
 
-    const std::unique_ptr<AudioEncoder> inner;
+    const Writer writer;
     std::vector<juce::AudioBuffer<float>> slots;
     std::vector<int> lengths;
     std::mutex lock;
@@ -45,4 +43,4 @@ private:
     std::thread worker;
 };
 
-} // namespace zrtarrow
+} // namespace vorn
