@@ -80,7 +80,7 @@ ExportResult exportVorns(const ExportInput& input)
             return result;
         }
 
-        WriterThread writing(input.numChannels, chunkFrames,
+        WriterThread writing(input.numChannels, WriterThread::fileSlotFrames,
                              [&writer](const float* const* channels, int numFrames)
                              { return writer.write(channels, numFrames); });
         juce::AudioBuffer<float> buffer(input.numChannels, chunkFrames);

@@ -8,15 +8,15 @@ namespace vorn
 namespace
 {
 
-constexpr size_t numSlots = 4;
+constexpr size_t numSlots = 3;
 
 } // namespace
 
-WriterThread::WriterThread(int numChannels, int blockFrames, Writer writerToUse)
+WriterThread::WriterThread(int numChannels, int slotFrames, Writer writerToUse)
     : writer(std::move(writerToUse)), lengths(numSlots, 0)
 {
     for (size_t i = 0; i < numSlots; ++i)
-        slots.emplace_back(numChannels, blockFrames);
+        slots.emplace_back(numChannels, slotFrames);
     worker = std::thread([this] { run(); });
 }
 
@@ -28,35 +28,47 @@ WriterThread::~WriterThread()
 
 bool WriterThread::write(const float* const* channels, int numFrames)
 {
-    const int blockFrames = slots.front().getNumSamples();
+    const int slotFrames = slots.front().getNumSamples();
     for (int done = 0; done < numFrames;)
     {
-        size_t slot = 0;
+        if (filled == slotFrames && !queueFilled())
+            return false;
         {
-            std::unique_lock<std::mutex> held(lock);
-            changed.wait(held, [this] { return numQueued < numSlots || failed; });
+            // The slot being filled is not queued, so it is the caller's alone; a failure seen
+            // here stops the caller before more work.
+            const std::lock_guard<std::mutex> held(lock);
             if (failed)
                 return false;
-            slot = (firstQueued + numQueued) % numSlots;
         }
-        // A slot not queued is the caller's alone.
-        const int count = std::min(blockFrames, numFrames - done);
-        auto& buffer = slots[slot];
+        const int count = std::min(slotFrames - filled, numFrames - done);
+        auto& buffer = slots[fillSlot];
         for (int c = 0; c < buffer.getNumChannels(); ++c)
-            buffer.copyFrom(c, 0, channels[c] + done, count);
-        lengths[slot] = count;
-        {
-            const std::lock_guard<std::mutex> held(lock);
-            ++numQueued;
-        }
-        changed.notify_all();
+            buffer.copyFrom(c, filled, channels[c] + done, count);
+        filled += count;
         done += count;
     }
     return true;
 }
 
+bool WriterThread::queueFilled()
+{
+    std::unique_lock<std::mutex> held(lock);
+    lengths[fillSlot] = filled;
+    ++numQueued;
+    fillSlot = (fillSlot + 1) % numSlots;
+    filled = 0;
+    changed.notify_all();
+    changed.wait(held, [this] { return numQueued < numSlots || failed; });
+    return !failed;
+}
+
 bool WriterThread::finish()
 {
+    if (filled > 0 && !queueFilled())
+    {
+        stop(true);
+        return false;
+    }
     return stop(false);
 }
 

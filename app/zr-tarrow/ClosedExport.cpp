@@ -37,7 +37,7 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
     const auto writer = std::make_unique<EncoderThread>(
         AudioEncoder::create(output->getStream(), false, clip.sampleRate, clip.numChannels, format,
                              outputLength(pieces)),
-        clip.numChannels, TrackPlayer::blockSize);
+        clip.numChannels);
     juce::String failure;
     if (!writer->writeHeader())
         failure = output->getFailure();

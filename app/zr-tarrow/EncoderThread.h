@@ -14,8 +14,8 @@ namespace zrtarrow
 class EncoderThread : public AudioEncoder
 {
 public:
-    EncoderThread(std::unique_ptr<AudioEncoder> encoder, int numChannels, int blockFrames)
-        : inner(std::move(encoder)), thread(numChannels, blockFrames,
+    EncoderThread(std::unique_ptr<AudioEncoder> encoder, int numChannels)
+        : inner(std::move(encoder)), thread(numChannels, vorn::WriterThread::fileSlotFrames,
                                             [this](const float* const* channels, int numFrames)
                                             { return inner->write(channels, numFrames); })
     {

@@ -97,7 +97,7 @@ int runRender(const Options& options)
     const auto writer = std::make_unique<EncoderThread>(
         AudioEncoder::create(output->getStream(), flac, track->getSampleRate(), channels, format,
                              closing ? outputLength(pieces) : track->getLength()),
-        channels, TrackPlayer::blockSize);
+        channels);
     juce::String failure;
     {
         TrackPlayer player(*track, channels, track->getSampleRate());
