@@ -57,5 +57,14 @@ void VornProcessor::setStateInformation(const void* data, int sizeInBytes)
             bypass->setValueNotifyingHost(bypassed ? 1.0f : 0.0f);
         restored.removeProperty(bypassAttribute, nullptr);
     }
+    // The framework reads an attribute written "base64:..." as binary data and, where a name
+    // comes twice, compares two empty ones through a null pointer. An empty one carries nothing.
+    for (int i = restored.getNumProperties(); --i >= 0;)
+    {
+        const auto name = restored.getPropertyName(i);
+        if (const auto* block = restored[name].getBinaryData();
+            block != nullptr && block->isEmpty())
+            restored.removeProperty(name, nullptr);
+    }
     state.copyPropertiesFrom(restored, nullptr);
 }

@@ -167,3 +167,18 @@ TEST_F(StateChunk, BypassTravelsWithTheBlockAndOlderBlocksLeaveIt)
 }
 
 } // namespace
+
+// An attribute written "base64:..." is binary data to the framework, which compared two empty ones
+// of one name through a null pointer (found fuzzing). Empty ones are left out; others are kept.
+TEST_F(StateChunk, EmptyBinaryAttributesAreLeftOutAndOthersKept)
+{
+    VornProcessor p;
+    restore(p, wrap(declaration + "<VORNSTATE base64:blob=\"AA.CAuQ=\" base64:blob=\"AA.CAuQ=\" "
+                                  "base64:kept=\"3.AAAA\" darkMode=\"1\"/>"));
+    EXPECT_TRUE(p.isDarkMode());
+    const auto saved = stateOf(p);
+    const auto text = juce::String::fromUTF8(static_cast<const char*>(saved.getData()) + 8,
+                                             static_cast<int>(saved.getSize()) - 9);
+    EXPECT_FALSE(text.contains("blob")) << text;
+    EXPECT_TRUE(text.contains("base64:kept")) << text;
+}
