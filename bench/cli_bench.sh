@@ -7,7 +7,7 @@
 #   (defaults: build, 60, 3, 200; the short files are 30 s each, 0 leaves them out)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
+build="$(realpath "${1:-$here/build}")"
 minutes="${2:-60}"
 runs="${3:-3}"
 shorts="${4:-200}"
@@ -102,6 +102,12 @@ if [ "$shorts" -gt 0 ]; then
     echo "-- $shorts files of 30 s"
     measure "short: copy (cp)" cp -r "$work/short/." "$work/out/"
     measure "short: baseline (one process)" "$baseline" "${controls[@]:2}" --all "${short_pairs[@]}"
+    # The same plain program over the files in one process per core, as the export runs them:
+    # the floor for the short files on this machine.
+    cores="$(nproc)"
+    measure "short: baseline ($cores processes)" bash -c "cd '$work' && for f in short/*.wav; do
+        printf '%s\\0%s\\0' \"\$f\" \"out/\${f#short/}\"; done |
+        xargs -0 -n $((2 * ((shorts + cores - 1) / cores))) -P $cores '$baseline' ${controls[*]:2} --all"
     measure "short: zr-tarrow export" "$tool" export --quiet "${controls[@]}" --out-dir "$work/zr" \
         "$work"/short/*.wav
     measure "short: sox silence (a process each)" bash -c "$(declare -f each_short); work='$work'; each_short sox_one"
@@ -122,6 +128,10 @@ report "zr-tarrow render" "baseline (two passes)" "sox silence" "ffmpeg silencer
 report "zr-tarrow export" "baseline (two passes)" "sox silence" "ffmpeg silenceremove"
 [ "$shorts" -gt 0 ] && report "short: zr-tarrow export" "short: baseline (one process)" \
     "short: sox silence (a process each)" "short: ffmpeg (a process each)"
+if [ "$shorts" -gt 0 ]; then
+    other="$(faster "${seconds[short: sox silence (a process each)]}" "${seconds[short: ffmpeg (a process each)]}")"
+    echo "short files: the floor ($cores processes of the baseline) is $(ratio "${seconds[short: baseline ($cores processes)]}" "$other")x faster than sox/ffmpeg"
+fi
 echo "plug-in analysis: $(ratio "${seconds[baseline first pass]}" "${seconds[plug-in analysis (in process)]}")x the baseline's first pass (target within 1.5x)"
 echo "zr-tarrow analyse: $(ratio "${seconds[baseline first pass]}" "${seconds[zr-tarrow analyse]}")x the baseline's first pass"
 echo "zr-tarrow render: $(ratio "${seconds[copy (cp)]}" "${seconds[zr-tarrow render]}")x a plain copy"
