@@ -29,5 +29,8 @@ if(VORN_FUZZ)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignored})
     add_compile_options(-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=${ignored}
         -DVORN_COVERAGE_IGNORED=${ignored_digest})
+    # The build's time reaches the code under test (the log names it), and two clones built at
+    # different times would fuzz differently.
+    add_compile_definitions(VORN_BUILD_STAMP="fuzzing build")
     add_link_options(-fsanitize=fuzzer-no-link)
 endif()

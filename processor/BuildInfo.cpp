@@ -5,7 +5,11 @@ namespace vornbuild
 
 juce::String buildStamp()
 {
+#ifdef VORN_BUILD_STAMP
+    return VORN_BUILD_STAMP;
+#else
     return juce::String(__DATE__) + " " + __TIME__;
+#endif
 }
 
 juce::String architectureText()
