@@ -23,6 +23,28 @@ bool isSafePiece(const char* text, size_t size, bool startsTheFile)
     return decoded.indexOf(startsTheFile ? 1 : 0, "<?") < 0;
 }
 
+// Whether the framework can write the element back on one line, as it does with a value that
+// holds XML: an element that follows text is written with new lines, and the single-line form
+// has none (a null pointer), so such an element with elements inside crashes the writer.
+bool isSafeToWriteOnOneLine(const juce::XmlElement& element)
+{
+    bool afterText = false;
+    for (const auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+        {
+            afterText = true;
+            continue;
+        }
+        if (afterText && child->getFirstChildElement() != nullptr)
+            return false;
+        if (!isSafeToWriteOnOneLine(*child))
+            return false;
+        afterText = false;
+    }
+    return true;
+}
+
 bool isSafeToRead(const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -38,7 +60,8 @@ bool isSafeToRead(const juce::File& file)
             return false;
         text = zero + 1;
     }
-    return true;
+    const auto xml = juce::XmlDocument::parse(bytes.toString());
+    return xml == nullptr || isSafeToWriteOnOneLine(*xml);
 }
 
 // The folderName option that puts a settings folder where this system keeps settings. On macOS

@@ -55,6 +55,16 @@ TEST(SettingsFile, TextTheReaderCannotTakeReadsAsEmptyAndIsLeftAlone)
          "<?xml version=\"1.0\"?>\n<PROPERTIES><?x?>r8</PROPERTIES>\n", false},
         {"one written with an overlong question mark",
          "<?xml version=\"1.0\"?>\n<PROPERTIES><\xc0\xbfx?>r8</PROPERTIES>\n", false},
+        // The framework writes a value holding XML back on one line, and an element after text
+        // with elements inside crashed that writer (found fuzzing).
+        {"a value holding an element after text, with elements inside",
+         "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"help\" val=\"0\"/><VALUE "
+         "name=\"x\"><a>t<b><c/></b></a></VALUE></PROPERTIES>\n",
+         false},
+        {"a value holding elements",
+         "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"help\" val=\"0\"/><VALUE "
+         "name=\"x\"><a>t<b/><b>u</b></a></VALUE></PROPERTIES>\n",
+         true},
     };
     for (const auto& row : rows)
     {
