@@ -4,11 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 // The framework's wall clock, in place of the system's: it starts at one fixed moment and moves a
 // millisecond each time it is read. What the code under test does with the time of day (the log's
@@ -30,11 +27,10 @@ namespace vornfuzz
 namespace
 {
 
-// A test run names the home (VORN_FUZZ_HOME): its path reaches the code under test (compared,
-// copied, split, and the fuzzer takes what is compared into its mutations), so it is the same on
-// every run and every machine. Two runs of one target on one machine take turns with it, by a lock
-// the system lets go when its process ends; what a killed run left behind is cleared. Fuzzing by
-// the clock names none and gets a fresh folder of its own.
+// A test run names the home (VORN_FUZZ_HOME) and keeps it to itself while the program runs: its
+// path reaches the code under test (compared, copied, split, and the fuzzer takes what is compared
+// into its mutations), so it is the same on every run and every machine; what a killed run left
+// behind is cleared. Fuzzing by the clock names none and gets a fresh folder of its own.
 class FuzzHome
 {
 public:
@@ -44,10 +40,6 @@ public:
         if (named != nullptr && *named != '\0')
         {
             root = juce::File(named);
-            lock = ::open((root.getFullPathName() + ".lock").toRawUTF8(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            if (lock < 0 || ::flock(lock, LOCK_EX) != 0)
-                fail("could not lock " + root.getFullPathName());
             root.deleteRecursively();
         }
         else
@@ -67,12 +59,7 @@ public:
         unsetenv("XDG_CONFIG_DIRS");
     }
 
-    ~FuzzHome()
-    {
-        root.deleteRecursively();
-        if (lock >= 0)
-            ::close(lock);
-    }
+    ~FuzzHome() { root.deleteRecursively(); }
 
     juce::File folder() const { return root; }
     juce::File configFolder() const { return root.getChildFile(".config"); }
@@ -85,7 +72,6 @@ private:
     }
 
     juce::File root;
-    int lock = -1;
 };
 
 FuzzHome& home()
