@@ -5,7 +5,8 @@
 namespace vornbuild
 {
 
-// The build's date and time as "Mmm dd yyyy hh:mm:ss" (the day padded with a space).
+// The build's date and time as "Mmm dd yyyy hh:mm:ss" (the day padded with a space), or the fixed
+// name a fuzzing build gives itself.
 juce::String buildStamp();
 
 // The processor architecture this code was compiled for, fixed at build time.

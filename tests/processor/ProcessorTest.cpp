@@ -189,9 +189,16 @@ TEST(Processor, EveryInstanceLogsExactlyOneCreationLine)
 
     juce::StringArray lines;
     lines.addLines(vornplatform::logFile().loadFileAsString());
-    const std::regex form("[0-9]{1,2}:[0-9]{2}:[0-9]{2}  plug-in created \\(build "
-                          "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 1-3][0-9] [0-9]{4} "
-                          "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\), running as .+ code.*\r?");
+#ifdef VORN_BUILD_STAMP
+    // A fuzzing build names itself by a fixed text (no regex characters in it).
+    const std::string stamp = VORN_BUILD_STAMP;
+#else
+    const std::string stamp =
+        "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 1-3][0-9] [0-9]{4} "
+        "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]";
+#endif
+    const std::regex form("[0-9]{1,2}:[0-9]{2}:[0-9]{2}  plug-in created \\(build " + stamp +
+                          "\\), running as .+ code.*\r?");
     EXPECT_TRUE(std::regex_match(lines[0].toStdString(), form)) << lines[0];
 }
 
