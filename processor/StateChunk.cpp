@@ -2,15 +2,13 @@
 // the framework's binary wrapping. Clip controls travel in the ARA archive, not here.
 #include "processor/PluginProcessor.h"
 
+#include "family/XmlText.h"
+
 namespace
 {
 
-// Whether the framework's parser can take the text it finds in a block (after the magic number
-// and the length field, as many bytes as that field says and the block holds): it follows text
-// that stops inside a letter past its end into memory that is not its own, and never returns
-// from a processing instruction ("<?...?>") anywhere but at the start, where the declaration is.
-// The search runs on the text as the framework decodes it, where an overlong form of a
-// character is that character.
+// Whether the framework's parser can take the text it finds in a block: after the magic number
+// and the length field, as many bytes as that field says and the block holds.
 bool isSafeToParse(const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
@@ -20,9 +18,7 @@ bool isSafeToParse(const void* data, int sizeInBytes)
     const auto size = juce::jmin(sizeInBytes - 8, length);
     if (size <= 0)
         return true;
-    if (!juce::CharPointer_UTF8::isValidString(bytes + 8, size))
-        return false;
-    return juce::String::fromUTF8(bytes + 8, size).indexOf(1, "<?") < 0;
+    return family::isSafeXmlText(bytes + 8, static_cast<size_t>(size), true);
 }
 
 // The host owns the bypass, yet some hosts set it before restoring the block and then read it back

@@ -69,6 +69,50 @@ TEST(ProjectFile, RecordingsMovedWithTheProjectAreFoundBesideIt)
     EXPECT_EQ(read.clips.at(0).file, moved.getChildFile("takes/a.wav"));
 }
 
+// Text the framework's readers would run off the end of, overflow on or never return from is
+// refused as damaged; a start no timeline holds is read as the track's start.
+TEST(ProjectFile, TextTheFrameworkCannotTakeIsRefusedOrLimited)
+{
+    const juce::TemporaryFile file(".zrtarrow");
+    ASSERT_EQ(zrtarrow::writeProject(file.getFile(), projectOf(1, 10, 'x')), "");
+    const auto text = file.getFile().loadFileAsString();
+    const auto longDigits = juce::String::repeatedString("9", 40);
+    const struct
+    {
+        const char* name;
+        juce::String contents;
+        const char* says; // in the refusal; empty when it opens
+        long long start;  // of the clip, when it opens
+    } cases[] = {
+        {"a character reference cut at the end",
+         text.upToLastOccurrenceOf("id=", true, false) + "\"&#x", "is damaged", 0},
+        {"a processing instruction inside", text.replace("<Clip", "<?x?><Clip"), "is damaged", 0},
+        {"a version of long digits",
+         text.replace("version=\"1\"", "version=\"" + longDigits + "\""), "later version", 0},
+        {"a version with a long exponent",
+         text.replace("version=\"1\"", "version=\"1e" + longDigits + "\""), "is damaged", 0},
+        {"a start of long digits", text.replace("start=\"0\"", "start=\"" + longDigits + "\""), "",
+         1LL << 53},
+        {"a start before the track", text.replace("start=\"0\"", "start=\"-5\""), "", 0},
+        {"a start that is not a number", text.replace("start=\"0\"", "start=\"soon\""), "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.contents, text);
+        ASSERT_TRUE(file.getFile().replaceWithText(c.contents));
+        zrtarrow::Project read;
+        const auto error = zrtarrow::readProject(file.getFile(), read);
+        if (juce::String(c.says).isNotEmpty())
+        {
+            EXPECT_TRUE(error.contains(c.says)) << error;
+            continue;
+        }
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(read.clips.at(0).start, c.start);
+    }
+}
+
 // A project written over and over by a child that is killed at a random moment: whatever is
 // on disk afterwards is one of the complete projects, never a mixture or a fragment.
 TEST(ProjectFile, AKillDuringSaveLeavesTheEarlierProject)

@@ -55,6 +55,10 @@ TEST(SettingsFile, TextTheReaderCannotTakeReadsAsEmptyAndIsLeftAlone)
          "<?xml version=\"1.0\"?>\n<PROPERTIES><?x?>r8</PROPERTIES>\n", false},
         {"one written with an overlong question mark",
          "<?xml version=\"1.0\"?>\n<PROPERTIES><\xc0\xbfx?>r8</PROPERTIES>\n", false},
+        {"a character reference cut at the end",
+         "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"help\" val=\"&#x", false},
+        {"binary form, a character reference cut at the end", binaryWith("&#x1"), false},
+        {"a character reference closed", xmlWith("&#x41;"), true},
         // The framework writes a value holding XML back on one line, and an element after text
         // with elements inside crashed that writer (found fuzzing).
         {"a value holding an element after text, with elements inside",

@@ -82,6 +82,10 @@ TEST_F(StateChunk, MalformedBlocksAreIgnored)
         {"one written with an overlong question mark",
          wrapBytes(declaration.toStdString() +
                    "<VORNSTATE darkMode=\"0\"><\xc0\xbfx?>r8</VORNSTATE>")},
+        // ... or read one past its end (found fuzzing).
+        {"a character reference cut at the end", wrap(declaration + "<VORNSTATE n=\"&#x")},
+        {"a character reference cut inside an element",
+         wrap(declaration + "<VORNSTATE darkMode=\"0\">&#x4g</VORNSTATE>")},
     };
     for (const auto& [name, block] : rows)
     {

@@ -1,6 +1,11 @@
 #include "ProjectFile.h"
 
+#include "family/NumberText.h"
+#include "family/XmlText.h"
+
+#include <algorithm>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace zrtarrow
@@ -35,6 +40,12 @@ juce::String toBase64(const juce::MemoryBlock& block)
     return juce::Base64::toBase64(block.getData(), block.getSize());
 }
 
+// The framework's own number reader overflows on long digits.
+std::optional<double> numberIn(const juce::XmlElement& element, const char* name)
+{
+    return family::parseNumber(element.getStringAttribute(name).toStdString());
+}
+
 bool fromBase64(const juce::String& text, juce::MemoryBlock& block)
 {
     juce::MemoryOutputStream decoded(block, false);
@@ -51,19 +62,31 @@ juce::String readProject(const juce::File& file, Project& project)
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData(bytes))
         return "cannot open " + name + ": permission denied or unreadable";
-    const auto text = bytes.toString();
-    if (!text.trimStart().startsWith("<?xml") || !text.contains(juce::String("<") + projectTag))
+    const auto* const end = static_cast<const char*>(bytes.getData()) + bytes.getSize();
+    const auto* const start =
+        std::find_if_not(static_cast<const char*>(bytes.getData()), end,
+                         [](char c) { return juce::CharacterFunctions::isWhitespace(c); });
+    const auto size = static_cast<size_t>(end - start);
+    const std::string_view declaration = "<?xml";
+    if (std::string_view(start, size).substr(0, declaration.size()) != declaration)
+        return name + " is not a ZR Tarrow project";
+    const auto damaged =
+        name + " is damaged (it ends early or was changed by hand); nothing was opened";
+    if (!family::isSafeXmlText(start, size, true))
+        return damaged;
+    const auto text = juce::String::fromUTF8(start, static_cast<int>(size));
+    if (!text.contains(juce::String("<") + projectTag))
         return name + " is not a ZR Tarrow project";
 
     juce::XmlDocument parser(text);
     const auto root = parser.getDocumentElement();
     if (root == nullptr || !root->hasTagName(projectTag))
-        return name + " is damaged (it ends early or was changed by hand); nothing was opened";
-    const auto version = root->getIntAttribute("version", 0);
+        return damaged;
+    const auto version = numberIn(*root, "version").value_or(0.0);
     if (version > projectVersion)
         return name + " was saved by a later version of zr-tarrow (project format " +
-               juce::String(version) + "; this one reads up to " + juce::String(projectVersion) +
-               "); nothing was opened";
+               root->getStringAttribute("version").trim() + "; this one reads up to " +
+               juce::String(projectVersion) + "); nothing was opened";
     if (version < 1)
         return name + " is damaged (it has no format version); nothing was opened";
 
@@ -72,7 +95,10 @@ juce::String readProject(const juce::File& file, Project& project)
     {
         ProjectClip clip;
         clip.file = findRecording(file, *element);
-        clip.start = element->getStringAttribute("start").getLargeIntValue();
+        // A start no timeline holds reads as the track's start (every whole number up to 2^53
+        // survives the double).
+        const auto placed = numberIn(*element, "start").value_or(0.0);
+        clip.start = static_cast<long long>(std::clamp(placed, 0.0, 0x1p53));
         clip.id = element->getStringAttribute("id");
         clip.archiveDamaged = !fromBase64(element->getStringAttribute("archive"), clip.archive);
         read.clips.push_back(std::move(clip));

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+namespace family
+{
+
+// Whether the framework's XML reader can take this text, given as the bytes it will decode. It
+// follows text that stops inside a letter past its end; it never returns from a processing
+// instruction ("<?...?>") anywhere but at the very start of a document, where the declaration
+// is; and a hexadecimal character reference ("&#x...") that is not closed by ';' sends it one
+// character on past whatever stopped it, past the text's end when that was the end. Everything
+// is judged on the text as the framework decodes it, where an overlong form of a character is
+// that character. Any thread.
+bool isSafeXmlText(const char* bytes, size_t size, bool startsTheDocument);
+
+} // namespace family
