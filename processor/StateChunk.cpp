@@ -21,6 +21,43 @@ bool isSafeToParse(const void* data, int sizeInBytes)
     return family::isSafeXmlText(bytes + 8, static_cast<size_t>(size), true);
 }
 
+// Whether the size a binary value states ("size.data", the framework's own form) fits the data
+// after it. The framework allocates that size before it reads the data, and reads the size with
+// a reader that overflows on long digits and takes a minus sign: a damaged block asked it for
+// every byte there is.
+bool statedSizeFits(juce::String::CharPointerType size, int dataCharacters)
+{
+    size = size.findEndOfWhitespace();
+    const auto negative = *size == '-';
+    if (negative || *size == '+')
+        ++size;
+    double stated = 0;
+    for (; size.isDigit(); ++size)
+        stated = stated * 10 + (*size - '0');
+    if (negative)
+        return stated == 0;
+    return stated * 8 <= dataCharacters * 6.0; // six bits per character
+}
+
+// Whether every binary attribute ("base64:name") of the element and of those inside it fits its
+// data: the framework reads them all when it makes the tree.
+bool binaryValuesFitTheirData(const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        if (!element.getAttributeName(i).startsWith("base64:"))
+            continue;
+        const auto value = element.getAttributeValue(i);
+        const auto dot = value.indexOfChar('.');
+        if (dot >= 0 && !statedSizeFits(value.getCharPointer(), value.length() - dot - 1))
+            return false;
+    }
+    for (const auto* child : element.getChildIterator())
+        if (!binaryValuesFitTheirData(*child))
+            return false;
+    return true;
+}
+
 // The host owns the bypass, yet some hosts set it before restoring the block and then read it back
 // from the plug-in (Ardour's VST3 hosting does): the block carries it. Blocks saved before it did
 // leave the host's value alone.
@@ -43,7 +80,8 @@ void VornProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (!isSafeToParse(data, sizeInBytes))
         return;
     const auto xml = getXmlFromBinary(data, sizeInBytes);
-    if (xml == nullptr || !xml->hasTagName(state.getType().toString()))
+    if (xml == nullptr || !xml->hasTagName(state.getType().toString()) ||
+        !binaryValuesFitTheirData(*xml))
         return;
     auto restored = juce::ValueTree::fromXml(*xml);
     if (restored.hasProperty(bypassAttribute))

@@ -86,6 +86,16 @@ TEST_F(StateChunk, MalformedBlocksAreIgnored)
         {"a character reference cut at the end", wrap(declaration + "<VORNSTATE n=\"&#x")},
         {"a character reference cut inside an element",
          wrap(declaration + "<VORNSTATE darkMode=\"0\">&#x4g</VORNSTATE>")},
+        // The framework allocates what a binary value states before reading it (found fuzzing).
+        {"a binary value stating more than it holds",
+         wrap(declaration + "<VORNSTATE darkMode=\"0\" base64:b=\"2000000000.AAAA\"/>")},
+        {"a binary value stating a size of long digits",
+         wrap(declaration + "<VORNSTATE darkMode=\"0\" base64:b=\"" +
+              juce::String::repeatedString("8", 40) + ".AA\"/>")},
+        {"a binary value stating a negative size",
+         wrap(declaration + "<VORNSTATE darkMode=\"0\" base64:b=\"-1.AA\"/>")},
+        {"a binary value inside stating more than it holds",
+         wrap(declaration + "<VORNSTATE darkMode=\"0\"><C base64:b=\" 4.AA\"/></VORNSTATE>")},
     };
     for (const auto& [name, block] : rows)
     {
