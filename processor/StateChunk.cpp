@@ -58,6 +58,24 @@ bool binaryValuesFitTheirData(const juce::XmlElement& element)
     return true;
 }
 
+// The tree as the block describes it, each name once, as the framework's own lookup finds it,
+// and without empty binary values, which carry nothing. The framework reads every attribute into
+// the tree as it comes, a name twice included, and an attribute written "base64:..." as binary
+// data; setting a name twice compared two empty ones through a null pointer.
+juce::ValueTree withEachNameOnce(const juce::ValueTree& read)
+{
+    juce::ValueTree tree(read.getType());
+    for (int i = 0; i < read.getNumProperties(); ++i)
+    {
+        const auto name = read.getPropertyName(i);
+        const auto& value = read[name];
+        const auto* block = value.getBinaryData();
+        if (!tree.hasProperty(name) && (block == nullptr || !block->isEmpty()))
+            tree.setProperty(name, value, nullptr);
+    }
+    return tree;
+}
+
 // The host owns the bypass, yet some hosts set it before restoring the block and then read it back
 // from the plug-in (Ardour's VST3 hosting does): the block carries it. Blocks saved before it did
 // leave the host's value alone.
@@ -83,22 +101,13 @@ void VornProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (xml == nullptr || !xml->hasTagName(state.getType().toString()) ||
         !binaryValuesFitTheirData(*xml))
         return;
-    auto restored = juce::ValueTree::fromXml(*xml);
+    auto restored = withEachNameOnce(juce::ValueTree::fromXml(*xml));
     if (restored.hasProperty(bypassAttribute))
     {
         const auto bypassed = static_cast<bool>(restored[bypassAttribute]);
         if (isBypassed() != bypassed)
             bypass->setValueNotifyingHost(bypassed ? 1.0f : 0.0f);
         restored.removeProperty(bypassAttribute, nullptr);
-    }
-    // The framework reads an attribute written "base64:..." as binary data and, where a name
-    // comes twice, compares two empty ones through a null pointer. An empty one carries nothing.
-    for (int i = restored.getNumProperties(); --i >= 0;)
-    {
-        const auto name = restored.getPropertyName(i);
-        if (const auto* block = restored[name].getBinaryData();
-            block != nullptr && block->isEmpty())
-            restored.removeProperty(name, nullptr);
     }
     state.copyPropertiesFrom(restored, nullptr);
 }

@@ -195,4 +195,15 @@ TEST_F(StateChunk, EmptyBinaryAttributesAreLeftOutAndOthersKept)
                                              static_cast<int>(saved.getSize()) - 9);
     EXPECT_FALSE(text.contains("blob")) << text;
     EXPECT_TRUE(text.contains("base64:kept")) << text;
+
+    // A name whose first value is empty, then one that is not, then empty ones: setting them in
+    // turn compared two empty ones too (found fuzzing). The first is what the name says.
+    restore(p, wrap(declaration + "<VORNSTATE base64:blob=\"AA.CAuQ=\" base64:blob=\"3.AAAA\" "
+                                  "base64:blob=\"AA.CAuQ=\" base64:blob=\"AA.CAuQ=\" "
+                                  "darkMode=\"0\" darkMode=\"1\"/>"));
+    EXPECT_FALSE(p.isDarkMode());
+    const auto again = stateOf(p);
+    EXPECT_FALSE(juce::String::fromUTF8(static_cast<const char*>(again.getData()) + 8,
+                                        static_cast<int>(again.getSize()) - 9)
+                     .contains("blob"));
 }
