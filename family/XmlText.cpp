@@ -2,24 +2,39 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
+
 namespace family
 {
 
 namespace
 {
 
-bool hasUnclosedHexReference(const juce::String& text)
+// Whether the reference after an '&' is one the framework's writer uses: a named character of
+// XML's own or a character's number, closed by ';'.
+bool isPlainReference(juce::String::CharPointerType text)
 {
-    for (auto at = text.indexOfIgnoreCase("&#x"); at >= 0;
-         at = text.indexOfIgnoreCase(at + 1, "&#x"))
-    {
-        auto next = text.getCharPointer() + (at + 3);
-        while (juce::CharacterFunctions::getHexDigitValue(*next) >= 0)
-            ++next;
-        if (*next != ';')
+    for (const auto* name : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+        if (text.compareUpTo(juce::CharPointer_ASCII(name), static_cast<int>(strlen(name))) == 0)
             return true;
-    }
-    return false;
+    if (*text++ != '#')
+        return false;
+    const auto hexadecimal = *text == 'x' || *text == 'X';
+    if (hexadecimal)
+        ++text;
+    auto digits = 0;
+    for (; hexadecimal ? juce::CharacterFunctions::getHexDigitValue(*text) >= 0 : text.isDigit();
+         ++text)
+        ++digits;
+    return digits > 0 && *text == ';';
+}
+
+bool hasOnlyPlainReferences(const juce::String& text)
+{
+    for (auto at = text.indexOfChar('&'); at >= 0; at = text.indexOfChar(at + 1, '&'))
+        if (!isPlainReference(text.getCharPointer() + (at + 1)))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -29,8 +44,7 @@ bool isSafeXmlText(const char* bytes, size_t size, bool startsTheDocument)
     if (!juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size)))
         return false;
     const auto decoded = juce::String::fromUTF8(bytes, static_cast<int>(size));
-    return decoded.indexOf(startsTheDocument ? 1 : 0, "<?") < 0 &&
-           !hasUnclosedHexReference(decoded);
+    return decoded.indexOf(startsTheDocument ? 1 : 0, "<?") < 0 && hasOnlyPlainReferences(decoded);
 }
 
 } // namespace family

@@ -58,7 +58,12 @@ TEST(SettingsFile, TextTheReaderCannotTakeReadsAsEmptyAndIsLeftAlone)
         {"a character reference cut at the end",
          "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"help\" val=\"&#x", false},
         {"binary form, a character reference cut at the end", binaryWith("&#x1"), false},
-        {"a character reference closed", xmlWith("&#x41;"), true},
+        {"references of every kind the writer uses",
+         xmlWith("&#x41;&#233;&amp;&lt;&gt;&quot;&apos;"), true},
+        {"an unknown entity named as XML (found fuzzing)",
+         "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"help\" "
+         "val=\"0\"/>&<a>&#x;</PROPERTIES>\n",
+         false},
         // The framework writes a value holding XML back on one line, and an element after text
         // with elements inside crashed that writer (found fuzzing).
         {"a value holding an element after text, with elements inside",

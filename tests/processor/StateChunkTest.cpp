@@ -86,6 +86,9 @@ TEST_F(StateChunk, MalformedBlocksAreIgnored)
         {"a character reference cut at the end", wrap(declaration + "<VORNSTATE n=\"&#x")},
         {"a character reference cut inside an element",
          wrap(declaration + "<VORNSTATE darkMode=\"0\">&#x4g</VORNSTATE>")},
+        // ... nor reads an entity it does not know, named "<a>&#x", as XML (found fuzzing).
+        {"an unknown entity named as XML",
+         wrap(declaration + "<VORNSTATE darkMode=\"0\">&<a>&#x;</VORNSTATE>")},
         // The framework allocates what a binary value states before reading it (found fuzzing).
         {"a binary value stating more than it holds",
          wrap(declaration + "<VORNSTATE darkMode=\"0\" base64:b=\"2000000000.AAAA\"/>")},
