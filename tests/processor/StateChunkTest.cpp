@@ -86,6 +86,11 @@ TEST_F(StateChunk, MalformedBlocksAreIgnored)
         {"a character reference cut at the end", wrap(declaration + "<VORNSTATE n=\"&#x")},
         {"a character reference cut inside an element",
          wrap(declaration + "<VORNSTATE darkMode=\"0\">&#x4g</VORNSTATE>")},
+        // ... or mismeasure a name holding an overlong letter, which came back shorter (found
+        // fuzzing).
+        {"an overlong colon in a name",
+         wrapBytes(declaration.toStdString() + "<VORNSTATE darkMode=\"0\" a\xc0\xba"
+                                               "b=\"1\"/>")},
         // ... nor reads an entity it does not know, named "<a>&#x", as XML (found fuzzing).
         {"an unknown entity named as XML",
          wrap(declaration + "<VORNSTATE darkMode=\"0\">&<a>&#x;</VORNSTATE>")},
