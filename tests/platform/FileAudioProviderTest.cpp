@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -117,16 +119,16 @@ void putBigEndian(juce::MemoryOutputStream& out, juce::uint64 value, int bytes)
         out.writeByte(static_cast<char>((value >> shift) & 0xff));
 }
 
-// A mono 16-bit AIFF of 4 silent frames with one more chunk before the samples.
-juce::File aiffWith(const char* chunkId, const juce::MemoryBlock& chunk)
+// A mono AIFF of 4 silent frames, 16-bit unless told, with one more chunk before the samples.
+juce::File aiffWith(const char* chunkId, const juce::MemoryBlock& chunk, int bits = 16)
 {
     juce::MemoryOutputStream body;
     body.write("AIFF", 4);
     body.write("COMM", 4);
     putBigEndian(body, 18, 4);
-    putBigEndian(body, 1, 2);  // channels
-    putBigEndian(body, 4, 4);  // frames
-    putBigEndian(body, 16, 2); // bits
+    putBigEndian(body, 1, 2); // channels
+    putBigEndian(body, 4, 4); // frames
+    putBigEndian(body, static_cast<juce::uint32>(bits), 2);
     const unsigned char rate48k[10] = {0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0};
     body.write(rate48k, sizeof(rate48k));
     body.write(chunkId, 4);
@@ -187,4 +189,23 @@ TEST(FileAudioProvider, AnAiffCountingMoreCommentsOrMarkersThanItHoldsIsRefused)
     }
     const auto tooShort = aiffWith("MARK", juce::MemoryBlock(1, true));
     EXPECT_EQ(arahost::FileAudioProvider::open(tooShort), nullptr);
+}
+
+// The framework's WAV and AIFF readers divide by the bytes of a frame, which a header stating
+// fewer than 8 bits per sample makes zero (found fuzzing): such a file is refused.
+TEST(FileAudioProvider, AnAiffOfFewerThanEightBitsIsRefused)
+{
+    for (const auto& [bits, opens] : {std::pair{0, false}, {4, false}, {8, true}, {24, true}})
+    {
+        SCOPED_TRACE(bits);
+        const auto provider =
+            arahost::FileAudioProvider::open(aiffWith("COMT", countedChunk(0, 0, 8), bits));
+        ASSERT_EQ(provider != nullptr, opens);
+        if (provider != nullptr)
+        {
+            std::vector<float> samples(4, 1.0f);
+            float* channels[] = {samples.data()};
+            EXPECT_TRUE(provider->read(channels, 0, static_cast<int>(provider->getNumSamples())));
+        }
+    }
 }

@@ -113,11 +113,17 @@ std::unique_ptr<FileAudioProvider> FileAudioProvider::open(const juce::File& fil
     if (reader == nullptr)
         return nullptr;
 
+    const auto bytesPerFrame =
+        static_cast<juce::int64>(reader->numChannels) * (reader->bitsPerSample / 8);
+    // The framework's WAV and AIFF readers divide by the bytes of a frame, which a header
+    // stating fewer than 8 bits per sample makes zero.
+    if (bytesPerFrame <= 0 &&
+        (reader->getFormatName() == "WAV file" || reader->getFormatName() == "AIFF file"))
+        return nullptr;
+
     // A header can claim more than the file holds; the framework would pad the rest with
     // silence. Other tools play what is there, and so do we.
     juce::String warning;
-    const auto bytesPerFrame =
-        static_cast<juce::int64>(reader->numChannels) * (reader->bitsPerSample / 8);
     const auto start = chunks.dataStart;
     if (start >= 0 && bytesPerFrame > 0)
     {
