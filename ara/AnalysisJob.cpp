@@ -82,13 +82,14 @@ private:
 
 VornDocumentController::AnalysisJob::AnalysisJob(VornDocumentController& owner,
                                                  VornAudioSource& sourceToRead,
+                                                 SourceReaders::Lease lent,
                                                  SampleAllocator sampleAllocator,
                                                  std::function<void()> probe)
     : juce::ThreadPoolJob("vorn analysis"), controller(&owner), source(&sourceToRead),
-      reader(std::make_unique<juce::ARAAudioSourceReader>(&sourceToRead)),
-      numSamples(sourceToRead.getSampleCount()), sampleRate(sourceToRead.getSampleRate()),
-      numChannels(sourceToRead.getChannelCount()), reading(sourceToRead.reading),
-      allocator(std::move(sampleAllocator)), beforePublishing(std::move(probe))
+      reader(std::move(lent)), numSamples(sourceToRead.getSampleCount()),
+      sampleRate(sourceToRead.getSampleRate()), numChannels(sourceToRead.getChannelCount()),
+      reading(sourceToRead.reading), allocator(std::move(sampleAllocator)),
+      beforePublishing(std::move(probe))
 {
 }
 
@@ -187,17 +188,6 @@ void VornDocumentController::AnalysisJob::reportFailure(long long position)
     if (!repeated)
         vornlog::write("reading the audio failed at sample " + juce::String(position) +
                        "; will retry");
-}
-
-VornDocumentController::AnalysisJob::~AnalysisJob()
-{
-    // A reader listens to its source, and a source's listeners belong to the message thread:
-    // the pool deletes finished jobs on the analysis thread, so the reader goes over there.
-    if (reader != nullptr && !juce::MessageManager::getInstance()->isThisTheMessageThread())
-    {
-        std::shared_ptr<juce::ARAAudioSourceReader> handOver(std::move(reader));
-        juce::MessageManager::callAsync([last = std::move(handOver)] {});
-    }
 }
 
 void VornDocumentController::AnalysisJob::publish(std::shared_ptr<const vorn::Envelope> envelope,

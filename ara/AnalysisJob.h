@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ara/AudioCache.h"
+#include "ara/SourceReaders.h"
 #include "ara/VornDocumentController.h"
 #include "engine/Envelope.h"
 
@@ -18,11 +19,12 @@ namespace vornara
 class VornDocumentController::AnalysisJob : public juce::ThreadPoolJob
 {
 public:
-    // Message thread: the reader and the source's shape are taken now. beforePublishing, when
-    // set, runs on the analysis thread once the whole source has been read.
+    // Timer thread, with the document lock held: the source's shape is taken now, the reader
+    // is one borrowed from the source. beforePublishing, when set, runs on the analysis thread
+    // once the whole source has been read.
     AnalysisJob(VornDocumentController& owner, VornAudioSource& sourceToRead,
-                SampleAllocator allocator, std::function<void()> beforePublishing);
-    ~AnalysisJob() override;
+                SourceReaders::Lease reader, SampleAllocator allocator,
+                std::function<void()> beforePublishing);
 
     // Stops before its next block once the pool asks it to.
     JobStatus runJob() override;
@@ -38,7 +40,7 @@ private:
     // Only dereferenced once it is known to be the source this job reads: still in the
     // controller, and not a new source made at the same address.
     VornAudioSource* source;
-    std::unique_ptr<juce::ARAAudioSourceReader> reader;
+    SourceReaders::Lease reader;
     long long numSamples;
     double sampleRate;
     int numChannels;

@@ -16,6 +16,11 @@ namespace vornara
 
 void VornDocumentController::timerCallback()
 {
+    // Everything below reads the document, which the host may be changing on its own thread.
+    const juce::ScopedTryLock document(documentLock);
+    if (!document.isLocked())
+        return;
+
     std::vector<VornAudioSource*> list;
     {
         const juce::ScopedLock lock(sourcesLock);
@@ -56,12 +61,18 @@ bool VornDocumentController::mayStartAnalysis(VornAudioSource& source, juce::uin
 
 void VornDocumentController::startAnalysis(VornAudioSource& source)
 {
+    // Readers are made only in the host's calls; an export may hold the free ones for a moment.
+    auto reader = source.readers->lend();
+    if (!reader)
+        return;
     source.needsReading = false;
     *source.reading = true;
     // A clip whose reads keep failing is retried quietly; its first failure is in the log.
     if (source.failedReads == 0)
         vornlog::write("reading '" + describe(&source));
-    analysisPool.addJob(new AnalysisJob(*this, source, allocator, probes.beforePublishing), true);
+    analysisPool.addJob(
+        new AnalysisJob(*this, source, std::move(reader), allocator, probes.beforePublishing),
+        true);
 }
 
 void VornDocumentController::updateSegments(VornAudioSource& source)

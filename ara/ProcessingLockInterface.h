@@ -5,8 +5,8 @@
 namespace vornara
 {
 
-// The playback renderer's only view of its document controller. All three calls come from the
-// audio thread and never wait.
+// The playback renderer's only view of its document controller. The first three calls come from
+// the audio thread and never wait.
 class ProcessingLockInterface
 {
 public:
@@ -21,6 +21,10 @@ public:
 
     // Identity of a playback region being played; only ever compared, never dereferenced.
     virtual void reportRegion(const void* region) = 0;
+
+    // Held by the host's thread while it changes the document, the renderer's clips included
+    // (VornDocumentController::getDocumentLock()). Not for the audio thread.
+    virtual juce::CriticalSection& getDocumentLock() = 0;
 };
 
 } // namespace vornara

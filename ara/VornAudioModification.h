@@ -2,7 +2,9 @@
 
 #include "engine/Controls.h"
 #include "engine/Segment.h"
-#include "platform/ara/AraGlue.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>

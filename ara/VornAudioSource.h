@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ara/AudioCache.h"
+#include "ara/SourceReaders.h"
 #include "engine/Envelope.h"
-#include "platform/ara/AraGlue.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>
@@ -40,6 +43,10 @@ public:
 
     // Grows after every publication of cache and envelope.
     std::atomic<int> envelopeVersion{0};
+
+    // The host's readers of this source, made and destroyed by the document controller.
+    const std::shared_ptr<vornara::SourceReaders> readers =
+        std::make_shared<vornara::SourceReaders>();
 
     std::shared_ptr<const vorn::Envelope> copyEnvelope();
     std::shared_ptr<vornara::AudioCache> copyCache();

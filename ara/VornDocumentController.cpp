@@ -2,6 +2,7 @@
 
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
+#include "ara/VornEditorRoles.h"
 #include "ara/VornPlaybackRegion.h"
 #include "ara/VornPlaybackRenderer.h"
 #include "common/VornDefaults.h"
@@ -20,12 +21,13 @@ VornDocumentController::VornDocumentController(
         const juce::ScopedReadLock settle(processingLock);
     }
     vornlog::write("document controller created");
-    startTimer(100);
+    timer.start(100);
 }
 
 VornDocumentController::~VornDocumentController()
 {
-    stopTimer();
+    // The host may destroy the controller on its thread while a tick runs on the timer's.
+    timer.stop();
     // A job stops before its next block once asked, but until it has it may still use this
     // controller: wait for it however long the host's read takes.
     if (!analysisPool.removeAllJobs(true, 5000))
@@ -43,20 +45,54 @@ void VornDocumentController::setClock(std::function<juce::uint32()> newClock)
 
 void VornDocumentController::willBeginEditing(juce::ARADocument*)
 {
+    documentLock.enter();
     editing = true;
     processingLock.enterWrite();
 }
 
 void VornDocumentController::didEndEditing(juce::ARADocument*)
 {
+    // Sources made, changed or given new samples in this cycle get their readers now.
+    supplyReaders(nullptr);
     processingLock.exitWrite();
     lastEditEndMs = clock();
     editing = false;
+    documentLock.exit();
+}
+
+void VornDocumentController::supplyReaders(VornAudioSource* only)
+{
+    const auto refill = [this, only]
+    {
+        if (only != nullptr)
+            only->readers->refill(*only);
+        else
+            for (auto* source : sources)
+                source->readers->refill(*source);
+    };
+    // Refilled before each renderer, so that each finds the spare readers it may take.
+    for (auto* renderer : getDocumentController()->getPlaybackRenderers())
+        if (auto* ours = dynamic_cast<VornPlaybackRenderer*>(renderer))
+        {
+            refill();
+            ours->createMissingReaders();
+        }
+    refill();
 }
 
 juce::ARAPlaybackRenderer* VornDocumentController::doCreatePlaybackRenderer()
 {
     return new VornPlaybackRenderer(getDocumentController(), *this);
+}
+
+juce::ARAEditorRenderer* VornDocumentController::doCreateEditorRenderer()
+{
+    return new VornEditorRenderer(getDocumentController(), documentLock);
+}
+
+juce::ARAEditorView* VornDocumentController::doCreateEditorView()
+{
+    return new VornEditorView(getDocumentController(), documentLock);
 }
 
 juce::ARAAudioSource*
@@ -87,13 +123,43 @@ VornDocumentController::doCreatePlaybackRegion(juce::ARAAudioModification* modif
     return new VornPlaybackRegion(modification, hostRef);
 }
 
+void VornDocumentController::willEnableAudioSourceSamplesAccess(juce::ARAAudioSource* source,
+                                                                bool enable)
+{
+    documentLock.enter();
+    // The host may take its readers back only once every read in progress has ended.
+    if (!enable)
+        static_cast<VornAudioSource*>(source)->readers->disconnect();
+}
+
 void VornDocumentController::didEnableAudioSourceSamplesAccess(juce::ARAAudioSource* source,
                                                                bool enable)
 {
     vornlog::write(juce::String("host ") + (enable ? "enabled" : "disabled") +
                    " sample access for '" + describe(source) + "'");
+    auto* ours = static_cast<VornAudioSource*>(source);
     if (enable)
-        markForReading(*static_cast<VornAudioSource*>(source));
+    {
+        markForReading(*ours);
+        supplyReaders(ours);
+    }
+    documentLock.exit();
+}
+
+void VornDocumentController::willUpdateAudioSourceProperties(
+    juce::ARAAudioSource* source, juce::ARAAudioSource::PropertiesPtr newProperties)
+{
+    // Readers of the old shape must go; the host changes it only while access is off.
+    if (source->getSampleCount() != newProperties->sampleCount ||
+        source->getSampleRate() != newProperties->sampleRate ||
+        source->getChannelCount() != newProperties->channelCount)
+        static_cast<VornAudioSource*>(source)->readers->retire();
+}
+
+void VornDocumentController::didUpdateAudioSourceProperties(juce::ARAAudioSource* source)
+{
+    auto* ours = static_cast<VornAudioSource*>(source);
+    ours->readers->refill(*ours);
 }
 
 void VornDocumentController::doUpdateAudioSourceContent(juce::ARAAudioSource* source,
@@ -114,8 +180,13 @@ void VornDocumentController::markForReading(VornAudioSource& source)
 
 void VornDocumentController::willDestroyAudioSource(juce::ARAAudioSource* source)
 {
-    const juce::ScopedLock lock(sourcesLock);
-    sources.erase(static_cast<VornAudioSource*>(source));
+    auto* ours = static_cast<VornAudioSource*>(source);
+    {
+        const juce::ScopedLock lock(sourcesLock);
+        sources.erase(ours);
+    }
+    // An analysis or a renderer still holding a reader keeps only its empty shell.
+    ours->readers->close();
 }
 
 juce::ScopedTryReadLock VornDocumentController::getProcessingLock()

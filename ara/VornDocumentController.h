@@ -2,8 +2,11 @@
 
 #include "ara/AudioCache.h"
 #include "ara/ProcessingLockInterface.h"
+#include "common/HostThreadTimer.h"
 #include "engine/Envelope.h"
-#include "platform/ara/AraGlue.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
@@ -17,13 +20,14 @@ namespace vornara
 // The centre of the plug-in's ARA side, one per host document: makes the plug-in's sources,
 // clips and renderers, follows the host's edits and sample access, reads and analyses every
 // clip in the background, keeps every clip's segments up to date with its controls, and guards
-// rendering against the host's edit cycles. Message thread unless a member says otherwise.
+// rendering against the host's edit cycles. The host's calls arrive on the host's thread, which
+// need not be the thread that runs the timers (JUCE's VST3 wrapper on Linux runs them on a thread
+// of its own): see getDocumentLock().
 // Members by file: VornDocumentController.cpp the model hooks, edit cycles and playhead;
 // AnalysisScheduling.cpp the timer, starting reads and updating segments and suggestions;
 // AnalysisJob.cpp the read itself; DocumentArchive.cpp storing and restoring.
 class VornDocumentController : public juce::ARADocumentControllerSpecialisation,
-                               public ProcessingLockInterface,
-                               public juce::Timer
+                               public ProcessingLockInterface
 {
 public:
     VornDocumentController(const ARA::PlugIn::PlugInEntry* entry,
@@ -36,12 +40,22 @@ public:
     void willBeginEditing(juce::ARADocument* document) override;
     void didEndEditing(juce::ARADocument* document) override;
 
+    // Held by the host's thread whenever it changes the document: through its edit cycles, while
+    // it turns sample access on or off, gives clips to a renderer or takes them back, or tells an
+    // editor view what is selected. Code on any other thread that reads the document (sources,
+    // clips, their properties, the renderers' and views' clips) holds it meanwhile, and only ever
+    // tries it: a timer skips its work while the host is busy, so that it never waits for the
+    // host and the host never waits long for it.
+    juce::CriticalSection& getDocumentLock() override { return documentLock; }
+
 protected:
     bool doRestoreObjectsFromStream(juce::ARAInputStream& input,
                                     const juce::ARARestoreObjectsFilter* filter) override;
     bool doStoreObjectsToStream(juce::ARAOutputStream& output,
                                 const juce::ARAStoreObjectsFilter* filter) override;
     juce::ARAPlaybackRenderer* doCreatePlaybackRenderer() override;
+    juce::ARAEditorRenderer* doCreateEditorRenderer() override;
+    juce::ARAEditorView* doCreateEditorView() override;
     juce::ARAAudioSource* doCreateAudioSource(juce::ARADocument* document,
                                               ARA::ARAAudioSourceHostRef hostRef) override;
     juce::ARAAudioModification*
@@ -52,15 +66,22 @@ protected:
                                                     ARA::ARAPlaybackRegionHostRef hostRef) override;
 
 public:
+    // The host's readers of a source are made and destroyed in these, the calls where the ARA
+    // interface allows it (see SourceReaders).
+    void willEnableAudioSourceSamplesAccess(juce::ARAAudioSource* source, bool enable) override;
     void didEnableAudioSourceSamplesAccess(juce::ARAAudioSource* source, bool enable) override;
+    void
+    willUpdateAudioSourceProperties(juce::ARAAudioSource* source,
+                                    juce::ARAAudioSource::PropertiesPtr newProperties) override;
+    void didUpdateAudioSourceProperties(juce::ARAAudioSource* source) override;
     void doUpdateAudioSourceContent(juce::ARAAudioSource* source,
                                     juce::ARAContentUpdateScopes scopes) override;
     void willDestroyAudioSource(juce::ARAAudioSource* source) override;
 
     // Every 100 ms: starts reads that are due (every fifth tick), recomputes the segments of
     // clips whose controls or envelope changed, and the suggested threshold of clips whose
-    // envelope or range changed.
-    void timerCallback() override;
+    // envelope or range changed. Skipped while the host's thread holds the document lock.
+    void timerCallback();
 
     // Audio thread.
     juce::ScopedTryReadLock getProcessingLock() override;
@@ -116,6 +137,9 @@ public:
 
 private:
     static void markForReading(VornAudioSource& source);
+    // Host's thread, inside a call that allows it: fills the reader shelves of `only` (else of
+    // every source), and lets every playback renderer take the readers it lacks.
+    void supplyReaders(VornAudioSource* only);
     bool mayStartAnalysis(VornAudioSource& source, juce::uint32 now);
     void startAnalysis(VornAudioSource& source);
     void updateSegments(VornAudioSource& source);
@@ -126,6 +150,7 @@ private:
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
     SampleAllocator allocator = allocateSamples;
 
+    juce::CriticalSection documentLock;
     std::atomic<bool> editing{false};
     std::atomic<juce::uint32> lastEditEndMs;
     // Held for writing during the host's edit cycles; renderers only try it for reading.
@@ -136,6 +161,7 @@ private:
     std::set<VornAudioSource*> sources;
     int tickCount = 0;
     juce::ThreadPool analysisPool{1};
+    vorntimer::HostThreadTimer timer{[this] { timerCallback(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornDocumentController)
 };

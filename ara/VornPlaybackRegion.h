@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/ThresholdSuggestion.h"
-#include "platform/ara/AraGlue.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
 

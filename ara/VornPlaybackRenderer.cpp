@@ -37,24 +37,51 @@ bool hasPlayableChannelCount(const juce::ARAAudioSource& source)
 
 // A read that only moves a buffering reader's read-ahead to where playback will start.
 constexpr int warmUpSamples = 64;
-constexpr int missingReadersPollMs = 20;
 constexpr int realtimeTimeoutMs = 0;
 // Offline there is no timeout: every sample comes straight from the host, however long it takes.
 constexpr int offlineTimeoutMs = -1;
 
+// The read-ahead owns the reader it reads from; this one reads from a borrowed reader instead.
+class BorrowedReader : public juce::AudioFormatReader
+{
+public:
+    explicit BorrowedReader(juce::AudioFormatReader& lender)
+        : juce::AudioFormatReader(nullptr, lender.getFormatName()), target(lender)
+    {
+        sampleRate = target.sampleRate;
+        bitsPerSample = target.bitsPerSample;
+        lengthInSamples = target.lengthInSamples;
+        numChannels = target.numChannels;
+        usesFloatingPointData = target.usesFloatingPointData;
+    }
+
+    bool readSamples(int* const* destSamples, int numDestChannels, int startOffsetInDestBuffer,
+                     juce::int64 startSampleInFile, int numSamples) override
+    {
+        return target.readSamples(destSamples, numDestChannels, startOffsetInDestBuffer,
+                                  startSampleInFile, numSamples);
+    }
+
+private:
+    juce::AudioFormatReader& target;
+};
+
 } // namespace
 
 VornPlaybackRenderer::PossiblyBufferedReader::PossiblyBufferedReader(
-    std::unique_ptr<juce::BufferingAudioReader> buffered,
-    std::unique_ptr<juce::AudioFormatReader> offlineReader)
-    : setTimeout([r = buffered.get()](int ms) { r->setReadTimeout(ms); }),
-      reader(std::move(buffered)), offline(std::move(offlineReader))
+    vornara::SourceReaders::Lease ahead, vornara::SourceReaders::Lease direct,
+    juce::TimeSliceThread& thread, int samplesToBuffer)
+    : aheadLease(std::move(ahead)), directLease(std::move(direct)),
+      buffered(std::make_unique<juce::BufferingAudioReader>(new BorrowedReader(*aheadLease.get()),
+                                                            thread, samplesToBuffer)),
+      setTimeout([r = buffered.get()](int ms) { r->setReadTimeout(ms); }), reader(buffered.get()),
+      offline(directLease.get())
 {
 }
 
 VornPlaybackRenderer::PossiblyBufferedReader::PossiblyBufferedReader(
-    std::unique_ptr<juce::AudioFormatReader> direct)
-    : reader(std::move(direct))
+    vornara::SourceReaders::Lease direct)
+    : directLease(std::move(direct)), reader(directLease.get())
 {
 }
 
@@ -67,14 +94,33 @@ VornPlaybackRenderer::VornPlaybackRenderer(ARA::PlugIn::DocumentController* araC
     {
         const juce::ScopedReadLock settle(readersLock);
     }
-    startTimer(missingReadersPollMs);
 }
 
 VornPlaybackRenderer::~VornPlaybackRenderer()
 {
-    stopTimer();
     readBuffer.setSize(0, 0);
     dropAllReaders();
+}
+
+void VornPlaybackRenderer::willAddPlaybackRegion(ARA::PlugIn::PlaybackRegion*) noexcept
+{
+    lockInterface->getDocumentLock().enter();
+}
+
+void VornPlaybackRenderer::didAddPlaybackRegion(ARA::PlugIn::PlaybackRegion*) noexcept
+{
+    createMissingReaders();
+    lockInterface->getDocumentLock().exit();
+}
+
+void VornPlaybackRenderer::willRemovePlaybackRegion(ARA::PlugIn::PlaybackRegion*) noexcept
+{
+    lockInterface->getDocumentLock().enter();
+}
+
+void VornPlaybackRenderer::didRemovePlaybackRegion(ARA::PlugIn::PlaybackRegion*) noexcept
+{
+    lockInterface->getDocumentLock().exit();
 }
 
 void VornPlaybackRenderer::prepareToPlay(double newSampleRate, int newMaximumSamplesPerBlock,
@@ -82,25 +128,36 @@ void VornPlaybackRenderer::prepareToPlay(double newSampleRate, int newMaximumSam
                                          juce::AudioProcessor::ProcessingPrecision,
                                          juce::ARARenderer::AlwaysNonRealtime alwaysNonRealtime)
 {
+    const bool buffering = alwaysNonRealtime != juce::ARARenderer::AlwaysNonRealtime::yes;
+    // Readers of the other kind, or with a read-ahead sized for other settings, go.
+    if (prepared && (buffering != useBuffering || newSampleRate != sampleRate ||
+                     newMaximumSamplesPerBlock != maximumSamplesPerBlock))
+        dropAllReaders();
     numChannels = newNumChannels;
     sampleRate = newSampleRate;
     maximumSamplesPerBlock = newMaximumSamplesPerBlock;
-    useBuffering = alwaysNonRealtime != juce::ARARenderer::AlwaysNonRealtime::yes;
+    useBuffering = buffering;
     readBuffer.setSize(maxSourceChannels, maximumSamplesPerBlock);
+    prepared = true;
     createMissingReaders();
 }
 
 void VornPlaybackRenderer::releaseResources()
 {
+    prepared = false;
     dropAllReaders();
 }
 
 void VornPlaybackRenderer::dropAllReaders()
 {
-    const juce::ScopedWriteLock lock(readersLock);
-    for (auto& entry : readers)
+    decltype(readers) dropped;
+    {
+        const juce::ScopedWriteLock lock(readersLock);
+        std::swap(dropped, readers);
+    }
+    for (auto& entry : dropped)
         entry.first->removeListener(this);
-    readers.clear();
+    // The readers go back to their sources here, outside the lock.
 }
 
 void VornPlaybackRenderer::dropReader(juce::ARAAudioSource* source)
@@ -118,12 +175,17 @@ void VornPlaybackRenderer::dropReader(juce::ARAAudioSource* source)
 void VornPlaybackRenderer::doUpdateAudioSourceContent(juce::ARAAudioSource* source,
                                                       juce::ARAContentUpdateScopes scopes)
 {
-    if (!scopes.affectSamples())
-        return;
-    // The old reader has stopped reading; a new one is made once the host's notification is
-    // over, so that it does not take this same change for its own.
-    dropReader(source);
-    readersMissing = true;
+    if (scopes.affectSamples())
+        dropReader(source);
+}
+
+void VornPlaybackRenderer::willUpdateAudioSourceProperties(
+    juce::ARAAudioSource* source, juce::ARAAudioSource::PropertiesPtr newProperties)
+{
+    if (source->getSampleCount() != newProperties->sampleCount ||
+        source->getSampleRate() != newProperties->sampleRate ||
+        source->getChannelCount() != newProperties->channelCount)
+        dropReader(source);
 }
 
 void VornPlaybackRenderer::willDestroyAudioSource(juce::ARAAudioSource* source)
@@ -131,43 +193,41 @@ void VornPlaybackRenderer::willDestroyAudioSource(juce::ARAAudioSource* source)
     dropReader(source);
 }
 
-void VornPlaybackRenderer::timerCallback()
+std::optional<VornPlaybackRenderer::PossiblyBufferedReader>
+VornPlaybackRenderer::borrowReader(VornAudioSource& source)
 {
-    if (readersMissing.exchange(false))
-        createMissingReaders();
+    // The analysis and the export keep the readers they need.
+    constexpr int leaveFree = vornara::SourceReaders::reserved;
+    auto direct = source.readers->lend(leaveFree);
+    if (!direct)
+        return std::nullopt;
+    if (!useBuffering)
+        return PossiblyBufferedReader(std::move(direct));
+    auto ahead = source.readers->lend(leaveFree);
+    if (!ahead)
+        return std::nullopt;
+    const int readAhead = std::max(4 * maximumSamplesPerBlock, juce::roundToInt(2.0 * sampleRate));
+    return PossiblyBufferedReader(std::move(ahead), std::move(direct), *timeSliceThread, readAhead);
 }
 
 void VornPlaybackRenderer::createMissingReaders()
 {
+    if (!prepared)
+        return;
     for (auto* region : getPlaybackRegions())
     {
-        auto* source = region->getAudioModification()->getAudioSource();
-        {
-            const juce::ScopedReadLock lock(readersLock);
-            if (readers.count(source) != 0)
-                continue;
-        }
+        auto* source = region->getAudioModification()->getAudioSource<VornAudioSource>();
+        // Only this thread changes the map.
+        if (readers.count(source) != 0)
+            continue;
 
         // Made outside the lock, so the audio thread is kept out only for the insertion.
-        auto direct = std::make_unique<juce::ARAAudioSourceReader>(source);
-        auto made = [&]
-        {
-            if (!useBuffering)
-                return PossiblyBufferedReader(
-                    std::unique_ptr<juce::AudioFormatReader>(std::move(direct)));
-            const int readAhead =
-                std::max(4 * maximumSamplesPerBlock, juce::roundToInt(2.0 * sampleRate));
-            return PossiblyBufferedReader(std::make_unique<juce::BufferingAudioReader>(
-                                              direct.release(), *timeSliceThread, readAhead),
-                                          std::make_unique<juce::ARAAudioSourceReader>(source));
-        }();
-
+        auto made = borrowReader(*source);
+        if (!made)
+            continue;
         const juce::ScopedWriteLock lock(readersLock);
-        if (readers.count(source) == 0)
-        {
-            readers.emplace(source, std::move(made));
-            source->addListener(this);
-        }
+        readers.emplace(source, std::move(*made));
+        source->addListener(this);
     }
 }
 
@@ -231,10 +291,7 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
 
     const auto found = readers.find(&source);
     if (found == readers.end())
-    {
-        readersMissing = true;
         return false;
-    }
     // There is no resampling and no room for more channels.
     if (std::abs(sourceRate - sampleRate) > 0.5 || !hasPlayableChannelCount(source))
         return false;

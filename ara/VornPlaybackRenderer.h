@@ -2,12 +2,16 @@
 
 #include "ara/ProcessingLockInterface.h"
 #include "ara/SharedTimeSliceThread.h"
-#include "platform/ara/AraGlue.h"
+#include "ara/SourceReaders.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class VornAudioModification;
 class VornAudioSource;
@@ -15,10 +19,9 @@ class VornAudioSource;
 // Plays the clips (playback regions) the host assigned to one plug-in instance: reads each from
 // its in-memory copy or through a reader on its source, cuts its silences unless trimming is off
 // for it or the plug-in is bypassed, and mixes it into the track. Created by the document
-// controller and owned by the host's binding of the instance. Message thread, except
+// controller and owned by the host's binding of the instance. The host's thread, except
 // processBlock on the audio thread, which never waits for a lock, allocates or frees.
 class VornPlaybackRenderer : public juce::ARAPlaybackRenderer,
-                             private juce::Timer,
                              private juce::ARAAudioSource::Listener
 {
 public:
@@ -33,13 +36,15 @@ public:
                       const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept override;
     using juce::ARAPlaybackRenderer::processBlock;
 
-    // Sample rate in Hz, block size in samples. Creates the readers of the clips known so far.
+    // Sample rate in Hz, block size in samples. Takes the readers of the clips known so far.
     void prepareToPlay(double sampleRate, int maximumSamplesPerBlock, int numChannels,
                        juce::AudioProcessor::ProcessingPrecision precision,
                        juce::ARARenderer::AlwaysNonRealtime alwaysNonRealtime) override;
     void releaseResources() override;
 
-    // One reader for every clip's source that has none yet.
+    // Once prepared: readers for every clip's source that has none yet, borrowed from the
+    // source (SourceReaders). A source with none free gets them when the document controller
+    // next fills its shelf, in one of the host's calls. The host's thread.
     void createMissingReaders();
 
     // The most channels a clip may have; the read buffer has this many.
@@ -49,16 +54,24 @@ public:
     class PossiblyBufferedReader
     {
     public:
-        PossiblyBufferedReader(std::unique_ptr<juce::BufferingAudioReader> buffered,
-                               std::unique_ptr<juce::AudioFormatReader> offlineReader);
-        explicit PossiblyBufferedReader(std::unique_ptr<juce::AudioFormatReader> direct);
+        // A read-ahead over `ahead`, filled by `thread`, with `direct` beside it.
+        PossiblyBufferedReader(vornara::SourceReaders::Lease ahead,
+                               vornara::SourceReaders::Lease direct, juce::TimeSliceThread& thread,
+                               int samplesToBuffer);
+        explicit PossiblyBufferedReader(vornara::SourceReaders::Lease direct);
 
+    private:
+        // Borrowed readers, declared first so that the read-ahead over one goes before it.
+        vornara::SourceReaders::Lease aheadLease, directLease;
+        std::unique_ptr<juce::BufferingAudioReader> buffered;
+
+    public:
         // Milliseconds a read may wait for the read-ahead; empty for a direct reader.
         std::function<void(int)> setTimeout;
-        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::AudioFormatReader* reader = nullptr;
         // Beside a buffered reader, one that reads directly, for non-realtime blocks: a read
         // there must deliver every sample, and the read-ahead could only give up on some.
-        std::unique_ptr<juce::AudioFormatReader> offline;
+        juce::AudioFormatReader* offline = nullptr;
     };
 
     // Set by the processor's audio callback just before each block; nothing is cut while true.
@@ -78,9 +91,6 @@ private:
     std::map<juce::ARAAudioSource*, PossiblyBufferedReader> readers;
     // Scratch into which each clip is read: maxSourceChannels x maximumSamplesPerBlock.
     juce::AudioBuffer<float> readBuffer;
-    // Set where a reader is found missing, the audio thread included: a flag costs it neither a
-    // lock nor an allocation. The timer creates the readers.
-    std::atomic<bool> readersMissing{false};
 
 public:
     // Blocks rendered with both locks held, and whether the transport was playing in the last
@@ -91,6 +101,7 @@ public:
 private:
     long long lastStoppedPosition = -1; // playback samples; audio thread
     bool useBuffering = true;
+    bool prepared = false;
     int numChannels = 2;
     double sampleRate = 48000.0;
     int maximumSamplesPerBlock = 128;
@@ -103,13 +114,22 @@ private:
                    int count) noexcept;
     void warmUpReaders(long long position) noexcept;
 
-    // Creates the readers that were found missing.
-    void timerCallback() override;
+    std::optional<PossiblyBufferedReader> borrowReader(VornAudioSource& source);
 
-    // A reader dies with its source's samples: new samples get a new reader, a destroyed
-    // source none. Message thread.
+    // The document lock is held while the host changes the clips (see ProcessingLockInterface).
+    void willAddPlaybackRegion(ARA::PlugIn::PlaybackRegion* region) noexcept override;
+    void didAddPlaybackRegion(ARA::PlugIn::PlaybackRegion* region) noexcept override;
+    void willRemovePlaybackRegion(ARA::PlugIn::PlaybackRegion* region) noexcept override;
+    void didRemovePlaybackRegion(ARA::PlugIn::PlaybackRegion* region) noexcept override;
+
+    // A reader goes with its source's samples or shape: the read-ahead holds old samples, and
+    // the controller lends new readers once the host's call is over. A destroyed source has none.
+    // The host's thread.
     void doUpdateAudioSourceContent(juce::ARAAudioSource* source,
                                     juce::ARAContentUpdateScopes scopes) override;
+    void
+    willUpdateAudioSourceProperties(juce::ARAAudioSource* source,
+                                    juce::ARAAudioSource::PropertiesPtr newProperties) override;
     void willDestroyAudioSource(juce::ARAAudioSource* source) override;
     void dropReader(juce::ARAAudioSource* source);
     void dropAllReaders();

@@ -3,6 +3,7 @@
 // time stands beside the baseline's first pass (two_pass_trim --first-pass-only) in
 // bench/cli_bench.sh; target within 1.5x.
 //   analysis_bench [--threshold DB] [--all] IN
+#include "ara/ObjectsByRef.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornDocumentController.h"
@@ -26,20 +27,20 @@ double analyse(const juce::File& recording, const vorn::Controls& controls)
     if (audio == nullptr)
         return -1.0;
     arahost::Document document(createARAFactory());
-    auto* controller = document.getSpecialisation<vornara::VornDocumentController>();
+    auto* controller = vornara::controllerOf(document.getControllerRef());
     controller->setPacing({0, 1});
     arahost::SourceOptions sourceOptions;
     sourceOptions.audio = audio;
     const auto source = document.createSource(sourceOptions);
     const auto modification = document.createModification(source);
-    auto* clip = document.plugInModification<VornAudioModification>(modification);
+    auto* clip = vornara::objectOf(document.plugInRef(modification));
     clip->setControls(controls);
 
     const auto start = std::chrono::steady_clock::now();
     document.enableSampleAccess(source, true);
     controller->timerCallback(); // starts the read
     controller->setPacing({std::numeric_limits<juce::uint32>::max(), 1});
-    auto* plugInSource = document.plugInSource<VornAudioSource>(source);
+    auto* plugInSource = vornara::objectOf(document.plugInRef(source));
     for (;;)
     {
         controller->timerCallback(); // publishes the segments once the read is done

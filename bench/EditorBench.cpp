@@ -2,10 +2,12 @@
 // hour-long analysed clip on display. Its CPU time is reported against the 66 ms tick, which a
 // busy machine cannot stretch; the wall-clock time is printed beside it. Target: under 5 % of
 // the tick.
+#include "ara/ObjectsByRef.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornDocumentController.h"
 #include "editor/VornEditor.h"
 #include "platform/ara/host/Document.h"
+#include "processor/InProcessEntry.h"
 #include "processor/PluginProcessor.h"
 
 #include "bench/RatioReporter.h"
@@ -57,9 +59,10 @@ struct Session
         arahost::RegionOptions where;
         where.durationInPlaybackTime = where.durationInModificationTime = hour;
         const auto region = document.createRegion(modification, where);
-        document.bind(processor, {true, false, true})->addToPlaybackRenderer(region);
+        document.bind(vornentry::binding(processor), {true, false, true})
+            ->addToPlaybackRenderer(region);
 
-        auto* plugInSource = document.plugInSource<VornAudioSource>(source);
+        auto* plugInSource = vornara::objectOf(document.plugInRef(source));
         now += vornara::VornDocumentController::quietPeriodMs;
         for (int tick = 0; tick < 5; ++tick)
             controller()->timerCallback();
@@ -74,7 +77,7 @@ struct Session
 
     vornara::VornDocumentController* controller()
     {
-        return document.getSpecialisation<vornara::VornDocumentController>();
+        return vornara::controllerOf(document.getControllerRef());
     }
 
     juce::uint32 now = 1000;

@@ -2,10 +2,12 @@
 // measured in the same run so the ratio holds on a shared, noisy machine. Sixteen stereo clips
 // of ten seconds at 48 kHz, all kept in memory and all playing at once, rendered in blocks of
 // 128 samples. Target: within 1.5x of the copy.
+#include "ara/ObjectsByRef.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornDocumentController.h"
 #include "ara/VornPlaybackRenderer.h"
 #include "platform/ara/host/Document.h"
+#include "processor/InProcessEntry.h"
 #include "processor/PluginProcessor.h"
 
 #include "bench/RatioReporter.h"
@@ -67,9 +69,9 @@ struct Track
             arahost::RegionOptions where;
             where.durationInPlaybackTime = where.durationInModificationTime = 10.0;
             regions.push_back(document.createRegion(modification, where));
-            sources.push_back(document.plugInSource<VornAudioSource>(source));
+            sources.push_back(vornara::objectOf(document.plugInRef(source)));
         }
-        instance = document.bind(processor, {});
+        instance = document.bind(vornentry::binding(processor), {});
         for (const auto& region : regions)
             instance->addToPlaybackRenderer(region);
 
@@ -89,7 +91,7 @@ struct Track
 
     vornara::VornDocumentController* controller()
     {
-        return document.getSpecialisation<vornara::VornDocumentController>();
+        return vornara::controllerOf(document.getControllerRef());
     }
 
     juce::uint32 now = 1000;

@@ -4,14 +4,27 @@
 # exercise exactly the shipped code.
 
 set(vorn_formats VST3 LV2 Standalone)
-set(vorn_ara_args)
 if(APPLE)
     list(APPEND vorn_formats AU)
-    if(VORN_ARA_SDK_DIR)
-        juce_set_ara_sdk_path("${VORN_ARA_SDK_DIR}")
-        set(vorn_ara_args IS_ARA_EFFECT TRUE)
-    endif()
 endif()
+
+# The ARA SDK: the folder named, else the shared tools beside the project, else the public SDK
+# that scripts/setup clones into the build folder.
+if(NOT VORN_ARA_SDK_DIR)
+    foreach(candidate "$ENV{VORN_SHARED_TOOLS}/ara-sdk" "${CMAKE_SOURCE_DIR}/../shared/tools/ara-sdk"
+            "${CMAKE_BINARY_DIR}/ara-sdk")
+        if(EXISTS "${candidate}/ARA_API/ARAInterface.h")
+            get_filename_component(candidate "${candidate}" ABSOLUTE)
+            set(VORN_ARA_SDK_DIR "${candidate}" CACHE PATH "Folder of the ARA SDK" FORCE)
+            break()
+        endif()
+    endforeach()
+endif()
+if(NOT EXISTS "${VORN_ARA_SDK_DIR}/ARA_API/ARAInterface.h")
+    message(FATAL_ERROR "No ARA SDK found: set VORN_ARA_SDK_DIR, or run scripts/setup with this "
+                        "build folder, which clones it into ${CMAKE_BINARY_DIR}/ara-sdk")
+endif()
+juce_set_ara_sdk_path("${VORN_ARA_SDK_DIR}")
 
 juce_add_plugin(ZRTarrow
     PRODUCT_NAME "ZR Tarrow"
@@ -32,7 +45,7 @@ juce_add_plugin(ZRTarrow
     LV2URI "https://www.orrelaudio.com/plugins/zr-tarrow"
     ARA_FACTORY_ID "\"com.orrelaudio.vorn.arafactory\""
     ARA_DOCUMENT_ARCHIVE_ID "\"com.orrelaudio.vorn.aradocumentarchive.1\""
-    ${vorn_ara_args}
+    IS_ARA_EFFECT TRUE
     FORMATS ${vorn_formats})
 
 target_compile_definitions(ZRTarrow

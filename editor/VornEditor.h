@@ -1,7 +1,9 @@
 #pragma once
 
 #include "editor/VornEditorContent.h"
-#include "platform/ara/AraGlue.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 // The plug-in's window: a resizable frame around the content that opens at the size the user
 // last left it and remembers the size when it closes. The host owns it. Message thread only.

@@ -38,8 +38,11 @@ juce::ARAPlaybackRegion* VornProcessor::findDisplayedRegion() const
     // Neither a selection nor clips of our own: the clip the document is playing.
     auto* controller = juce::ARADocumentControllerSpecialisation::getSpecialisedDocumentController<
         vornara::VornDocumentController>(view->getDocumentController());
+    auto* document = controller != nullptr ? controller->getDocument() : nullptr;
+    if (document == nullptr)
+        return nullptr; // the host has destroyed the document before this instance
     std::vector<juce::ARAPlaybackRegion*> everywhere;
-    for (auto* source : controller->getDocument()->getAudioSources())
+    for (auto* source : document->getAudioSources())
         for (auto* modification : source->getAudioModifications())
             for (auto* region : modification->getPlaybackRegions())
                 everywhere.push_back(region);

@@ -27,7 +27,14 @@ juce::String utf8(const char* text)
 
 bool VornProcessor::isBoundToHost() const
 {
-    return isBoundToARA();
+    // Set after the binding is complete, unlike the framework's own flag.
+    return bound;
+}
+
+juce::CriticalSection& VornProcessor::documentLock() const
+{
+    auto* controller = boundController.load();
+    return controller != nullptr ? controller->getDocumentLock() : unboundLock;
 }
 
 bool VornProcessor::isDarkMode() const
@@ -42,11 +49,16 @@ void VornProcessor::setDarkMode(bool dark)
 
 VornDisplay VornProcessor::getDisplay() const
 {
+    const juce::ScopedTryLock document(documentLock());
+    if (!document.isLocked())
+        return lastDisplay;
+
     VornDisplay display;
     auto* region = findDisplayedRegion();
     if (region == nullptr)
     {
         display.controls = controls;
+        lastDisplay = display;
         return display;
     }
 
@@ -67,11 +79,19 @@ VornDisplay VornProcessor::getDisplay() const
     display.name = utf8(region->getName());
     if (display.name.isEmpty())
         display.name = utf8(source->getName());
+    if (controlsPending)
+        display.controls = controls;
+    lastDisplay = display;
     return display;
 }
 
 vorn::Controls VornProcessor::getControls() const
 {
+    if (controlsPending)
+        return controls; // set, and not yet in the clip
+    const juce::ScopedTryLock document(documentLock());
+    if (!document.isLocked())
+        return lastDisplay.controls;
     if (auto* region = findDisplayedRegion())
         return region->getAudioModification<VornAudioModification>()->getControls();
     return controls;
@@ -80,13 +100,26 @@ vorn::Controls VornProcessor::getControls() const
 void VornProcessor::setControls(const vorn::Controls& newControls)
 {
     controls = newControls;
-    if (auto* region = findDisplayedRegion())
-        region->getAudioModification<VornAudioModification>()->setControls(newControls);
+    controlsPending = true;
+    applyPendingControls();
     vorndefaults::save(newControls);
+}
+
+void VornProcessor::applyPendingControls()
+{
+    const juce::ScopedTryLock document(documentLock());
+    if (!controlsPending || !document.isLocked())
+        return;
+    controlsPending = false;
+    if (auto* region = findDisplayedRegion())
+        region->getAudioModification<VornAudioModification>()->setControls(controls);
 }
 
 void VornProcessor::seekTo(double seconds)
 {
+    const juce::ScopedTryLock document(documentLock());
+    if (!document.isLocked())
+        return; // the host is busy with the document; the next click seeks
     auto* region = findDisplayedRegion();
     if (region == nullptr || controllerOf(*region) == nullptr)
         return;
@@ -96,6 +129,9 @@ void VornProcessor::seekTo(double seconds)
 
 VornPlayhead VornProcessor::playheadNow() const
 {
+    const juce::ScopedTryLock document(documentLock());
+    if (!document.isLocked())
+        return lastDisplay.playhead;
     VornPlayhead playhead;
     auto* region = findDisplayedRegion();
     if (region == nullptr)

@@ -41,6 +41,12 @@ vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder,
                                                   vorn::SampleFormat format)
 {
     vorn::ExportResult result;
+    const juce::ScopedTryLock document(documentLock());
+    if (!document.isLocked())
+    {
+        result.error = "The host is busy with the project. Try again in a moment.";
+        return result;
+    }
     auto* region = findDisplayedRegion();
     if (region == nullptr)
     {
@@ -77,15 +83,25 @@ vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder,
     }
 
     const auto cache = source->copyCache();
-    std::shared_ptr<juce::ARAAudioSourceReader> reader;
+    // Too big to keep in memory: read through one of the host's readers, borrowed from the
+    // source, since only the host's calls may make one.
+    auto reader = std::make_shared<vornara::SourceReaders::Lease>();
     if (cache == nullptr)
-        reader = std::make_shared<juce::ARAAudioSourceReader>(source);
+    {
+        *reader = source->readers->lend();
+        if (!*reader)
+        {
+            result.error = "Still reading the audio. Try again in a moment.";
+            return result;
+        }
+    }
     input.read = [cache, reader, channels = input.numChannels](float* const* destination,
                                                                long long from, int count)
     {
         if (cache != nullptr)
             return readFromCache(*cache, channels, destination, from, count);
-        return reader->read(destination, static_cast<int>(reader->numChannels), from, count);
+        auto* host = reader->get();
+        return host->read(destination, static_cast<int>(host->numChannels), from, count);
     };
     return vorn::exportVorns(input);
 }

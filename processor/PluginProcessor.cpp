@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "ara/VornDocumentController.h"
 #include "ara/VornPlaybackRenderer.h"
 #include "common/VornDefaults.h"
 #include "common/VornLog.h"
@@ -18,12 +19,13 @@ VornProcessor::VornProcessor()
     addParameter(parameter.release());
 
     vornlog::write(vornbuild::creationLine());
-    startTimer(250);
+    timer.start(250);
 }
 
 VornProcessor::~VornProcessor()
 {
-    stopTimer();
+    // The host may destroy the instance on its thread while a tick runs on the timer's.
+    timer.stop();
 }
 
 const juce::String VornProcessor::getName() const
@@ -109,7 +111,8 @@ void VornProcessor::setCurrentProgram(int) {}
 
 const juce::String VornProcessor::getProgramName(int)
 {
-    return {};
+    // Hosts list the one program by this name.
+    return getName();
 }
 
 void VornProcessor::changeProgramName(int, const juce::String&) {}
@@ -144,6 +147,11 @@ void VornProcessor::setBypassed(bool shouldBypass)
 void VornProcessor::didBindToARA() noexcept
 {
     juce::AudioProcessorARAExtension::didBindToARA();
+    // Checked: a test may bind the processor to a document controller that is not ours.
+    boundController = dynamic_cast<vornara::VornDocumentController*>(
+        juce::ARADocumentControllerSpecialisation::getSpecialisedDocumentController(
+            ARA::PlugIn::PlugInExtension::getDocumentController()));
+    bound = true;
     const auto yesNo = [](bool present) { return juce::String(present ? "yes" : "no"); };
     vornlog::write("bound to the host's ARA document: playback renderer " +
                    yesNo(isPlaybackRenderer()) + ", editor renderer " + yesNo(isEditorRenderer()) +

@@ -1,11 +1,19 @@
 #pragma once
 
-#include "platform/ara/AraGlue.h"
+#include "common/HostThreadTimer.h"
 #include "processor/ThemeState.h"
 #include "processor/VornEditorHost.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <atomic>
 #include <functional>
+
+namespace vornara
+{
+class VornDocumentController;
+}
 
 // The plug-in instance the host loads, one per plug-in slot. Unbound it passes the track's
 // audio through; bound to the host's ARA document it hands every block to its renderers.
@@ -14,8 +22,7 @@
 // ExportCurrent.cpp the exports; StatusLine.cpp the status line and its timer.
 class VornProcessor : public juce::AudioProcessor,
                       public juce::AudioProcessorARAExtension,
-                      public VornEditorHost,
-                      private juce::Timer
+                      public VornEditorHost
 {
 public:
     VornProcessor();
@@ -41,7 +48,9 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    // What the editor sees; message thread.
+    // What the editor sees; message thread. While the host's thread holds the document lock
+    // (see documentLock()) these never wait: they answer from the last display, and controls set
+    // meanwhile reach the clip at the next tick.
     VornDisplay getDisplay() const override;
     bool isBoundToHost() const override;
     vorn::Controls getControls() const override;
@@ -59,11 +68,18 @@ public:
                                        vorn::SampleFormat format = vorn::SampleFormat::int24);
 
     // The clips this instance plays (its playback renderer's, else its editor renderer's).
+    // Both with the document lock held, or on the host's thread.
     std::vector<juce::ARAPlaybackRegion*> allRegions() const;
     // The host's selection first, then this instance's clips, then the clip being played.
     juce::ARAPlaybackRegion* findDisplayedRegion() const;
 
-    // Writes the status line to the log when it differs from the last one written.
+    // The bound document controller's document lock, which the host's thread holds while it
+    // changes the document; unbound, one that no one else takes. The message thread only ever
+    // tries it.
+    juce::CriticalSection& documentLock() const;
+
+    // Writes the status line to the log when it differs from the last one written; not while
+    // the host's thread holds the document lock.
     void logStateIfChanged();
 
     // Non-realtime blocks so far that could not play every sample of the track. A bounce that
@@ -78,16 +94,24 @@ protected:
     void didBindToARA() noexcept override;
 
 private:
-    void timerCallback() override;
+    void timerCallback();
+    void applyPendingControls();
 
     juce::AudioParameterBool* bypass = nullptr; // owned by the parameter list
     juce::ValueTree state{"VORNSTATE"};         // saved in the plug-in state chunk
     ThemeState theme{state};
     vorn::Controls controls; // shown and edited when no clip is displayed; not saved
-    juce::String lastStatus; // the status line last written
+    // Set on binding; the document controller outlives the instance's renderers and view.
+    std::atomic<vornara::VornDocumentController*> boundController{nullptr};
+    std::atomic<bool> bound{false};
+    mutable juce::CriticalSection unboundLock;
+    mutable VornDisplay lastDisplay; // message thread
+    bool controlsPending = false;    // message thread: `controls` still to reach the clip
+    juce::String lastStatus;         // the status line last written
     std::atomic<juce::int64> incompleteOfflineBlocks{0};
     juce::int64 loggedIncompleteOfflineBlocks = 0; // message thread
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+    vorntimer::HostThreadTimer timer{[this] { timerCallback(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornProcessor)
 };

@@ -49,6 +49,7 @@ juce::String regionPart(const juce::ARAPlaybackRegion& region)
 
 void VornProcessor::timerCallback()
 {
+    applyPendingControls();
     logStateIfChanged();
     const juce::int64 incomplete = incompleteOfflineBlocks;
     if (incomplete != loggedIncompleteOfflineBlocks)
@@ -61,6 +62,11 @@ void VornProcessor::timerCallback()
 
 void VornProcessor::logStateIfChanged()
 {
+    // The clips and their sources are the host's to change on its own thread: not now.
+    const juce::ScopedTryLock document(documentLock());
+    if (!document.isLocked())
+        return;
+
     const auto regions = allRegions();
     auto* view = isBoundToHost() ? getEditorView() : nullptr;
 

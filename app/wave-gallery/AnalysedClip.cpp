@@ -1,5 +1,7 @@
 #include "app/wave-gallery/AnalysedClip.h"
+#include "processor/InProcessEntry.h"
 
+#include "ara/ObjectsByRef.h"
 #include "ara/VornDocumentController.h"
 #include "platform/ara/host/Document.h"
 #include "platform/ara/host/FileAudioProvider.h"
@@ -30,7 +32,7 @@ AnalysedClip analyseClip(const juce::File& recording, const vorn::Controls& cont
     }
 
     arahost::Document document(createARAFactory());
-    auto* controller = document.getSpecialisation<vornara::VornDocumentController>();
+    auto* controller = vornara::controllerOf(document.getControllerRef());
     controller->setPacing({0, 1});
 
     const auto name = recording.getFileNameWithoutExtension();
@@ -50,7 +52,7 @@ AnalysedClip analyseClip(const juce::File& recording, const vorn::Controls& cont
 
     // What the editor sees goes through the processor's editor face only.
     VornProcessor processor;
-    document.bind(processor, {true, false, true})->addToPlaybackRenderer(clip);
+    document.bind(vornentry::binding(processor), {true, false, true})->addToPlaybackRenderer(clip);
     VornEditorHost& host = processor;
     host.setControls(controls);
     document.enableSampleAccess(source, true);

@@ -5,8 +5,10 @@
 #include "Commands.h"
 #include "Interruption.h"
 
+#include "ara/ObjectsByRef.h"
 #include "ara/VornDocumentController.h"
 #include "platform/ara/host/FileAudioProvider.h"
+#include "processor/InProcessEntry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +109,7 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
     // bound to it, playing them.
     track->document = std::make_unique<arahost::Document>(createARAFactory());
     auto& document = *track->document;
-    auto* controller = document.getSpecialisation<vornara::VornDocumentController>();
+    auto* controller = vornara::controllerOf(document.getControllerRef());
     controller->setPacing({0, 1}); // nothing edits the document while it waits
     // A run plays every clip once: each is read again from its file instead of all of them
     // being held in memory at once.
@@ -136,7 +138,7 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
     document.endEditing();
 
     track->processor = std::make_unique<VornProcessor>();
-    track->instance = document.bind(*track->processor, {true, false, true});
+    track->instance = document.bind(vornentry::binding(*track->processor), {true, false, true});
     for (const auto& clip : track->clips)
         track->instance->addToPlaybackRenderer(clip.region);
     track->applyControls(options);
@@ -157,7 +159,12 @@ std::unique_ptr<Track> Track::openAnalysed(const Options& options, Progress& pro
     return track;
 }
 
-Track::~Track() = default;
+Track::~Track()
+{
+    // A host takes its regions back before it destroys the plug-in instance.
+    if (instance != nullptr)
+        instance->release();
+}
 
 void Track::applyControls(const Options& options)
 {
@@ -185,7 +192,7 @@ bool Track::analyse(Progress& progress, juce::String& error)
 
     // One tick starts a read of every clip; then no more reads start, so a read that fails
     // shows as a clip left without an envelope instead of being retried for ever.
-    auto* controller = document->getSpecialisation<vornara::VornDocumentController>();
+    auto* controller = vornara::controllerOf(document->getControllerRef());
     controller->timerCallback();
     controller->setPacing({std::numeric_limits<juce::uint32>::max(), 1});
 
@@ -196,7 +203,8 @@ bool Track::analyse(Progress& progress, juce::String& error)
             error = "interrupted";
             return false;
         }
-        controller->timerCallback(); // segments for the clips read so far
+        controller->timerCallback();    // segments for the clips read so far
+        document->notifyModelUpdates(); // as a host does while it waits
         int ready = 0;
         for (const auto& clip : clips)
         {
@@ -233,23 +241,23 @@ int Track::getNumOutputChannels() const
 
 VornAudioSource& Track::plugInSource(const Clip& clip) const
 {
-    return *document->plugInSource<VornAudioSource>(clip.source);
+    return *vornara::objectOf(document->plugInRef(clip.source));
 }
 
 VornAudioModification& Track::plugInModification(const Clip& clip) const
 {
-    return *document->plugInModification<VornAudioModification>(clip.modification);
+    return *vornara::objectOf(document->plugInRef(clip.modification));
 }
 
 VornPlaybackRegion& Track::plugInRegion(const Clip& clip) const
 {
-    return *document->plugInRegion<VornPlaybackRegion>(clip.region);
+    return *vornara::objectOf(document->plugInRef(clip.region));
 }
 
 void Track::updateSegments()
 {
     // Every clip has been read, so one tick finds all their segments.
-    document->getSpecialisation<vornara::VornDocumentController>()->timerCallback();
+    vornara::controllerOf(document->getControllerRef())->timerCallback();
 }
 
 double Track::keptSeconds(const Clip& clip) const

@@ -1,3 +1,4 @@
+#include "ara/ObjectsByRef.h"
 #include "tests/support/DocumentFixture.h"
 
 namespace
@@ -454,7 +455,7 @@ TEST(AnalysisOnTheMessageLoop, AClipWithAccessIsAnalysedAndItsSegmentsFollow)
     const auto modification = document.createModification(source);
     document.enableSampleAccess(source, true);
 
-    auto* m = document.plugInModification<VornAudioModification>(modification);
+    auto* m = vornara::objectOf(document.plugInRef(modification));
     const auto deadline = juce::Time::getMillisecondCounter() + 15000;
     while (m->copySegments() == nullptr && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);

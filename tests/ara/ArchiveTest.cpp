@@ -1,3 +1,4 @@
+#include "ara/ObjectsByRef.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/support/StoredControlCases.h"
 
@@ -83,9 +84,9 @@ TEST_F(Archive, StoresTheFiltersClipsInTheFiltersOrderAndRestoresThem)
     reopened.beginEditing();
     EXPECT_TRUE(reopened.restore(archive));
     reopened.endEditing();
-    auto* ma = reopened.plugInModification<VornAudioModification>(a2);
-    auto* mb = reopened.plugInModification<VornAudioModification>(b2);
-    auto* mc = reopened.plugInModification<VornAudioModification>(c2);
+    auto* ma = vornara::objectOf(reopened.plugInRef(a2));
+    auto* mb = vornara::objectOf(reopened.plugInRef(b2));
+    auto* mc = vornara::objectOf(reopened.plugInRef(c2));
     EXPECT_EQ(ma->thresholdDb, -20.0f);
     EXPECT_TRUE(ma->slices);
     EXPECT_EQ(mb->gapMs, 900.0f);

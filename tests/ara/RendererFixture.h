@@ -2,6 +2,7 @@
 
 #include "ara/VornPlaybackRenderer.h"
 #include "platform/ara/host/Transport.h"
+#include "processor/InProcessEntry.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/DocumentFixture.h"
 
@@ -57,7 +58,7 @@ protected:
             layout.outputBuses.add(set);
             ASSERT_TRUE(processor->setBusesLayout(layout));
         }
-        instance = document->bind(*processor, {});
+        instance = document->bind(vornentry::binding(*processor), {});
         ASSERT_NE(instance, nullptr);
         transport = std::make_unique<arahost::Transport>(
             *processor, arahost::TransportOptions{rate, transportBlockSize, false});
@@ -66,6 +67,8 @@ protected:
     void unbind()
     {
         transport.reset();
+        if (instance != nullptr)
+            instance->release();
         processor.reset();
         instance = nullptr;
     }

@@ -1,3 +1,4 @@
+#include "ara/ObjectsByRef.h"
 #include "engine/Gate.h"
 #include "tests/ara/RendererFixture.h"
 
@@ -266,7 +267,8 @@ TEST_F(Renderer, ReportsThePlayheadAndItsRegionsToTheController)
     EXPECT_TRUE(controller()->playheadPlaying);
     EXPECT_LE(controller()->playheadReportMs - before,
               juce::Time::getMillisecondCounter() - before);
-    EXPECT_EQ(controller()->reportedRegion, document->plugInRegion(late.region))
+    EXPECT_EQ(controller()->reportedRegion,
+              vornara::objectOf<juce::ARAPlaybackRegion>(document->plugInRef(late.region)))
         << "the last region is reported though it is not under the playhead";
 
     controller()->reportedRegion = nullptr;
@@ -375,7 +377,9 @@ TEST_F(Renderer, MovingTheStoppedPlayheadWarmsUpEachRegionUnderItOnce)
     }
 }
 
-TEST_F(Renderer, ARegionAddedDuringPlaybackGetsItsReaderAndPlaysFromALaterBlock)
+// The controller keeps spare readers of every source, made in the host's calls about it, so a
+// clip assigned while the track plays has its reader at once and plays from the next block.
+TEST_F(Renderer, ARegionAddedDuringPlaybackPlaysFromTheNextBlock)
 {
     bind();
     const auto first = pattern(48000, 4), second = pattern(48000, 5);
@@ -392,23 +396,9 @@ TEST_F(Renderer, ARegionAddedDuringPlaybackGetsItsReaderAndPlaysFromALaterBlock)
     instance->addToPlaybackRenderer(region);
     setTrim({source, modification, region}, false);
 
-    const auto missing = renderBlock(512);
-    EXPECT_FALSE(missing.ok);
-    expectTrack(missing.audio, 512, [&](int, juce::int64 t) { return sampleAt(first, t); });
-
-    // The reader comes with the asynchronous update on the message thread.
-    juce::int64 position = 1024;
-    Block block;
-    for (const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-         juce::Time::getMillisecondCounter() < deadline; position += 512)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        block = renderBlock(position);
-        if (block.ok)
-            break;
-    }
+    const auto block = renderBlock(512);
     ASSERT_TRUE(block.ok);
-    expectTrack(block.audio, position,
+    expectTrack(block.audio, 512,
                 [&](int, juce::int64 t) { return sampleAt(first, t) + sampleAt(second, t); });
 }
 

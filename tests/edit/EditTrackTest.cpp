@@ -1,3 +1,4 @@
+#include "ara/ObjectsByRef.h"
 #include "tests/edit/EditFixture.h"
 
 namespace vorntest
@@ -27,7 +28,7 @@ TEST_F(EditTrackTest, ClipsSitBackToBackAsTheyComeAndGo)
     EXPECT_EQ(clips[1].start, 12000);
     EXPECT_EQ(track.getLength(), 48000);
     // The plug-in plays what the host's regions say.
-    auto* region = track.getDocument().plugInRegion(clips[1].region);
+    auto* region = vornara::objectOf(track.getDocument().plugInRef(clips[1].region));
     ASSERT_NE(region, nullptr);
     EXPECT_DOUBLE_EQ(region->getStartInPlaybackTime(), 0.25);
 }

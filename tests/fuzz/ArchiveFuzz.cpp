@@ -3,6 +3,7 @@
 #include "tests/fuzz/FuzzEnvironment.h"
 #include "tests/fuzz/SegmentsCheck.h"
 
+#include "ara/ObjectsByRef.h"
 #include "ara/VornAudioModification.h"
 
 #include "platform/ara/host/Document.h"
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // restores to the same bytes.
     for (const auto clip : project.clips)
         vornfuzz::checkControlsAndSegments(
-            project.document.plugInModification<VornAudioModification>(clip)->getControls());
+            vornara::objectOf(project.document.plugInRef(clip))->getControls());
 
     juce::MemoryBlock first, second;
     if (!project.document.store(first) || !project.document.restore(first) ||

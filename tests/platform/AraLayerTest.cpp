@@ -1,7 +1,8 @@
+#include "ara/ObjectsByRef.h"
 #include "platform/ara/host/Document.h"
 #include "platform/ara/host/MemoryAudioProvider.h"
+#include "platform/ara/host/Misuse.h"
 #include "platform/ara/host/TestAudioProvider.h"
-#include "platform/ara/plugin/AraMisuse.h"
 #include "tests/support/RecordingController.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,11 @@ std::shared_ptr<arahost::MemoryAudioProvider> numberedAudio(int channels, int sa
 struct LayerTest : ::testing::Test
 {
     arahost::Document document{aratest::recordingFactory()};
-    RecordingController& controller = *document.getSpecialisation<RecordingController>();
+    RecordingController& controller =
+        *vornara::controllerOf<RecordingController>(document.getControllerRef());
     std::vector<std::string>& events = controller.events;
-    const int misuseAtStart = arastandin::misuseCount();
-    int misuses() const { return arastandin::misuseCount() - misuseAtStart; }
+    const int misuseAtStart = arahost::misuseCount();
+    int misuses() const { return arahost::misuseCount() - misuseAtStart; }
 };
 
 TEST_F(LayerTest, FactoryReportsTheBuildsValues)
@@ -71,16 +73,36 @@ TEST_F(LayerTest, CallbacksComeInTheHostsOrder)
     document.destroySource(source);
     document.endEditing();
 
-    const std::vector<std::string> expected{
-        "begin editing",        "create source",        "source added: Take 1",
-        "create modification",  "create region",        "end editing",
-        "begin editing",        "will enable access",   "enabled access",
-        "end editing",          "begin editing",        "clone modification",
-        "end editing",          "begin editing",        "content changed: not samples",
-        "end editing",          "begin editing",        "content changed: samples",
-        "end editing",          "begin editing",        "destroy region",
-        "destroy modification", "destroy modification", "will disable access",
-        "disabled access",      "destroy source",       "end editing"};
+    // The host lays out its timeline and track in a cycle of their own when the document opens.
+    const std::vector<std::string> expected{"begin editing",
+                                            "end editing",
+                                            "begin editing",
+                                            "create source",
+                                            "source added: Take 1",
+                                            "create modification",
+                                            "create region",
+                                            "end editing",
+                                            "begin editing",
+                                            "will enable access",
+                                            "enabled access",
+                                            "end editing",
+                                            "begin editing",
+                                            "clone modification",
+                                            "end editing",
+                                            "begin editing",
+                                            "content changed: not samples",
+                                            "end editing",
+                                            "begin editing",
+                                            "content changed: samples",
+                                            "end editing",
+                                            "begin editing",
+                                            "destroy region",
+                                            "destroy modification",
+                                            "destroy modification",
+                                            "will disable access",
+                                            "disabled access",
+                                            "destroy source",
+                                            "end editing"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(misuses(), 0);
 }
@@ -94,7 +116,7 @@ TEST_F(LayerTest, ModelCarriesTheHostsProperties)
     const auto modification = document.createModification(source, {std::nullopt, "mod-a"});
     const auto region = document.createRegion(modification, {2.0, 1.5, 0.25, 1.5, "Verse"});
 
-    const auto* plugInSource = document.plugInSource(source);
+    const auto* plugInSource = vornara::objectOf<juce::ARAAudioSource>(document.plugInRef(source));
     EXPECT_EQ(juce::convertARAString(plugInSource->getName()),
               juce::String::fromUTF8("Gr\xc3\xbc\xc3\x9f"
                                      "e"));
@@ -103,10 +125,13 @@ TEST_F(LayerTest, ModelCarriesTheHostsProperties)
     EXPECT_EQ(plugInSource->getChannelCount(), 2);
     EXPECT_EQ(plugInSource->getSampleCount(), 96000);
     EXPECT_FALSE(plugInSource->isSampleAccessEnabled());
-    EXPECT_EQ(document.plugInSource(unnamed)->getName(), nullptr);
+    EXPECT_EQ(vornara::objectOf<juce::ARAAudioSource>(document.plugInRef(unnamed))->getName(),
+              nullptr);
 
-    const auto* plugInRegion = document.plugInRegion(region);
-    EXPECT_EQ(plugInRegion->getAudioModification(), document.plugInModification(modification));
+    const auto* plugInRegion =
+        vornara::objectOf<juce::ARAPlaybackRegion>(document.plugInRef(region));
+    EXPECT_EQ(plugInRegion->getAudioModification(),
+              vornara::objectOf<juce::ARAAudioModification>(document.plugInRef(modification)));
     EXPECT_EQ(plugInRegion->getAudioModification()->getAudioSource(), plugInSource);
     EXPECT_EQ(plugInRegion->getAudioModification()->getPersistentID(), "mod-a");
     EXPECT_DOUBLE_EQ(plugInRegion->getStartInPlaybackTime(), 2.0);
@@ -136,7 +161,7 @@ TEST_F(LayerTest, ArchiveRoundTripMapsAndSkipsIds)
     for (int i = 1; i <= 3; ++i)
     {
         stored.push_back(document.createModification(source, {{}, "m" + juce::String(i)}));
-        document.plugInModification<NumberedModification>(stored.back())->number = i * 11;
+        vornara::objectOf<NumberedModification>(document.plugInRef(stored.back()))->number = i * 11;
     }
     juce::MemoryBlock archive;
     ASSERT_TRUE(document.store(archive));
@@ -147,7 +172,7 @@ TEST_F(LayerTest, ArchiveRoundTripMapsAndSkipsIds)
     const auto b = other.createModification(otherSource, {{}, "x"});
     const auto c = other.createModification(otherSource, {{}, "m2"});
     const auto number = [&](arahost::Modification m)
-    { return other.plugInModification<NumberedModification>(m)->number; };
+    { return vornara::objectOf<NumberedModification>(other.plugInRef(m))->number; };
 
     // Same IDs without a mapping.
     ASSERT_TRUE(other.restore(archive));
@@ -157,7 +182,7 @@ TEST_F(LayerTest, ArchiveRoundTripMapsAndSkipsIds)
 
     // Mapped: m3 goes to b, m1 to c, m2 is skipped.
     for (auto m : {a, b, c})
-        other.plugInModification<NumberedModification>(m)->number = 0;
+        vornara::objectOf<NumberedModification>(other.plugInRef(m))->number = 0;
     arahost::RestoreOptions mapped;
     mapped.modificationMapping =
         std::vector<std::pair<juce::String, arahost::Modification>>{{"m3", b}, {"m1", c}};
@@ -204,13 +229,18 @@ TEST_F(LayerTest, ConcurrentReadsReturnTheProvidersSamplesExactly)
     slow->setDelayMs(1); // keeps reads in flight together
     const auto source = document.createSource({{}, {}, slow});
     document.enableSampleAccess(source, true);
-    juce::ARAAudioSourceReader reader(document.plugInSource(source));
+    // One reader per thread, as the plug-in keeps them: a reader of the framework's is not
+    // shared between threads.
+    auto* plugInSource = vornara::objectOf<juce::ARAAudioSource>(document.plugInRef(source));
+    juce::ARAAudioSourceReader analysisReader(plugInSource), readAheadReader(plugInSource),
+        messageReader(plugInSource);
 
     std::atomic<int> wrong{0};
-    const auto readMany = [&](unsigned seed)
+    const auto readMany = [&](juce::ARAAudioSourceReader& reader, unsigned seed)
     {
         std::mt19937 random(seed);
-        std::uniform_int_distribution<int> start(-500, length - 100);
+        // Inside the source: the interface leaves reads outside it to no one.
+        std::uniform_int_distribution<int> start(0, length - 3000);
         std::uniform_int_distribution<int> size(1, 3000);
         juce::AudioBuffer<float> buffer(2, 3000);
         for (int n = 0; n < 60; ++n)
@@ -230,7 +260,9 @@ TEST_F(LayerTest, ConcurrentReadsReturnTheProvidersSamplesExactly)
                 }
         }
     };
-    std::thread analysis(readMany, 1u), readAhead(readMany, 2u), message(readMany, 3u);
+    std::thread analysis(readMany, std::ref(analysisReader), 1u),
+        readAhead(readMany, std::ref(readAheadReader), 2u),
+        message(readMany, std::ref(messageReader), 3u);
     analysis.join();
     readAhead.join();
     message.join();
@@ -241,7 +273,8 @@ TEST_F(LayerTest, ConcurrentReadsReturnTheProvidersSamplesExactly)
 TEST_F(LayerTest, ReadsFailWhileAccessIsOffAndAfterTheSourceIsGone)
 {
     const auto source = document.createSource({{}, {}, numberedAudio(1, 1000)});
-    juce::ARAAudioSourceReader reader(document.plugInSource(source));
+    juce::ARAAudioSourceReader reader(
+        vornara::objectOf<juce::ARAAudioSource>(document.plugInRef(source)));
     std::array<float, 10> samples{};
     float* channels[] = {samples.data()};
     samples.fill(7.0f);
@@ -271,7 +304,8 @@ TEST_F(LayerTest, ChangedSamplesInvalidateReadersAndProvidersCanFail)
     std::array<float, 100> samples{};
     float* channels[] = {samples.data()};
 
-    juce::ARAAudioSourceReader reader(document.plugInSource(source));
+    juce::ARAAudioSourceReader reader(
+        vornara::objectOf<juce::ARAAudioSource>(document.plugInRef(source)));
     failing->failFrom(500);
     EXPECT_TRUE(reader.read(channels, 1, 400, 100));
     EXPECT_FALSE(reader.read(channels, 1, 450, 100));
@@ -285,7 +319,8 @@ TEST_F(LayerTest, ChangedSamplesInvalidateReadersAndProvidersCanFail)
     document.notifyContentChanged(source, ARA::ContentUpdateScopes::samplesAreAffected());
     EXPECT_FALSE(reader.isValid());
 
-    juce::ARAAudioSourceReader fresh(document.plugInSource(source));
+    juce::ARAAudioSourceReader fresh(
+        vornara::objectOf<juce::ARAAudioSource>(document.plugInRef(source)));
     samples.fill(1.0f);
     EXPECT_TRUE(fresh.read(channels, 1, 0, 100));
     EXPECT_EQ(samples[50], 0.0f);
@@ -318,24 +353,24 @@ TEST_F(LayerTest, MisuseIsReportedAndRefused)
     };
     for (const auto& c : cases)
     {
-        const auto before = arastandin::misuseCount();
+        const auto before = arahost::misuseCount();
         c.misuse();
-        EXPECT_EQ(arastandin::misuseCount(), before + 1) << c.name;
-        EXPECT_STREQ(arastandin::lastMisuse(), c.report) << c.name;
+        EXPECT_EQ(arahost::misuseCount(), before + 1) << c.name;
+        EXPECT_STREQ(arahost::lastMisuse(), c.report) << c.name;
     }
 
     // A reader the plug-in keeps past the source's destruction gets no samples.
     document.enableSampleAccess(source, true);
-    auto* plugInSource = document.plugInSource(source);
+    auto* plugInSource = vornara::objectOf<juce::ARAAudioSource>(document.plugInRef(source));
     ARA::PlugIn::HostAudioReader raw(plugInSource);
     document.destroyModification(modification);
     document.destroySource(source);
     float sample = 0.0f;
     void* buffers[] = {&sample};
-    const auto before = arastandin::misuseCount();
+    const auto before = arahost::misuseCount();
     EXPECT_FALSE(raw.readAudioSamples(0, 1, buffers));
-    EXPECT_EQ(arastandin::misuseCount(), before + 1);
-    EXPECT_STREQ(arastandin::lastMisuse(), "samples read from a destroyed audio source");
+    EXPECT_EQ(arahost::misuseCount(), before + 1);
+    EXPECT_STREQ(arahost::lastMisuse(), "samples read from a destroyed audio source");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ara/ObjectsByRef.h"
+#include "processor/InProcessEntry.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/DocumentFixture.h"
 
@@ -12,14 +14,18 @@ class BoundProcessorFixture : public DocumentFixture
 protected:
     void TearDown() override
     {
-        processor.reset(); // instances go before their document
+        // Regions back, then the instance, then its document: a host's order.
+        if (boundInstance != nullptr)
+            boundInstance->release();
+        processor.reset();
         DocumentFixture::TearDown();
     }
 
     arahost::Instance& bind(arahost::Roles roles)
     {
         processor = std::make_unique<VornProcessor>();
-        return *document->bind(*processor, roles);
+        boundInstance = document->bind(vornentry::binding(*processor), roles);
+        return *boundInstance;
     }
 
     // A clip: a region of its own modification on the source.
@@ -37,10 +43,14 @@ protected:
         return document->createRegion(modification, options);
     }
 
-    juce::ARAPlaybackRegion* plugIn(arahost::Region r) { return document->plugInRegion(r); }
+    juce::ARAPlaybackRegion* plugIn(arahost::Region r)
+    {
+        return vornara::objectOf<juce::ARAPlaybackRegion>(document->plugInRef(r));
+    }
     using DocumentFixture::plugIn;
 
     std::unique_ptr<VornProcessor> processor;
+    arahost::Instance* boundInstance = nullptr;
 };
 
 } // namespace vorntest

@@ -2,6 +2,7 @@
 #include "platform/ara/host/Document.h"
 #include "platform/ara/host/MemoryAudioProvider.h"
 #include "platform/ara/host/Transport.h"
+#include "processor/InProcessEntry.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/RecordingController.h"
 
@@ -33,7 +34,7 @@ TEST(ProcessorBinding, EveryCombinationOfRolesLogsItsLine)
         const arahost::Roles roles{(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0};
         processors.push_back(std::make_unique<VornProcessor>());
         EXPECT_FALSE(processors.back()->isBoundToHost());
-        auto* instance = document.bind(*processors.back(), roles);
+        auto* instance = document.bind(vornentry::binding(*processors.back()), roles);
         ASSERT_NE(instance, nullptr);
         EXPECT_TRUE(processors.back()->isBoundToHost());
         EXPECT_EQ(instance->hasPlaybackRenderer(), roles.playbackRenderer);
@@ -59,7 +60,7 @@ struct BoundProcessor : ::testing::Test
 
 TEST_F(BoundProcessor, PreparesProcessesAndReleasesItsRenderers)
 {
-    document.bind(processor, {true, true, false});
+    document.bind(vornentry::binding(processor), {true, true, false});
     juce::AudioProcessor::BusesLayout mono;
     mono.inputBuses.add(juce::AudioChannelSet::mono());
     mono.outputBuses.add(juce::AudioChannelSet::mono());
@@ -87,7 +88,7 @@ TEST_F(BoundProcessor, PreparesProcessesAndReleasesItsRenderers)
 
 TEST_F(BoundProcessor, PositionRequestsMoveTheTransport)
 {
-    document.bind(processor, {true, false, true});
+    document.bind(vornentry::binding(processor), {true, false, true});
     arahost::Transport transport(processor, {48000.0, 480, true});
     document.followPositionRequests(&transport);
     transport.prepare();
@@ -114,7 +115,7 @@ TEST(ProcessorBinding, HostWithoutPlaybackControllerOffersNone)
     options.offersPlaybackController = false;
     arahost::Document document(aratest::recordingFactory(), options);
     VornProcessor processor;
-    document.bind(processor, {});
+    document.bind(vornentry::binding(processor), {});
     EXPECT_EQ(processor.getDocumentController()->getHostPlaybackController(), nullptr);
 }
 

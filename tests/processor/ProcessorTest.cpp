@@ -108,12 +108,13 @@ TEST(Processor, IdentityAndPrograms)
     EXPECT_FALSE(processor.producesMidi());
     EXPECT_EQ(processor.getTailLengthSeconds(), 0.0);
     EXPECT_FALSE(processor.isBoundToHost());
+    // Every program a host can list has a name (the VST3 validator's program list test).
     EXPECT_EQ(processor.getNumPrograms(), 1);
-    EXPECT_EQ(processor.getProgramName(0), juce::String());
+    EXPECT_EQ(processor.getProgramName(0), "ZR Tarrow");
     processor.setCurrentProgram(3);
     processor.changeProgramName(0, "renamed");
     EXPECT_EQ(processor.getCurrentProgram(), 0);
-    EXPECT_EQ(processor.getProgramName(0), juce::String());
+    EXPECT_EQ(processor.getProgramName(0), "ZR Tarrow");
 }
 
 TEST(Processor, BypassParameter)

@@ -6,7 +6,8 @@
 //   VORN_SESSION_OPERATIONS=<n>  operations per seed
 #include "engine/FindSegments.h"
 #include "engine/Gate.h"
-#include "platform/ara/plugin/AraMisuse.h"
+#include "platform/ara/host/Misuse.h"
+#include "processor/InProcessEntry.h"
 #include "tests/support/AudioThread.h"
 #include "tests/support/DocumentFixture.h"
 #include "tests/support/SameControls.h"
@@ -49,6 +50,8 @@ protected:
     void TearDown() override
     {
         audioThread.reset();
+        if (instance != nullptr)
+            instance->release();
         processor.reset();
         exportFolder.deleteRecursively();
         DocumentFixture::TearDown();
@@ -58,7 +61,7 @@ protected:
     {
         std::cout << "host session: seed " << seed << ", " << operations << " operations\n";
         random.seed(seed);
-        misusesBefore = arastandin::misuseCount();
+        misusesBefore = arahost::misuseCount();
         exportFolder = juce::File::getSpecialLocation(juce::File::tempDirectory)
                            .getNonexistentChildFile("vorn-session-export", {});
         ASSERT_TRUE(exportFolder.createDirectory());
@@ -275,11 +278,13 @@ protected:
     {
         closeEditCycle();
         audioThread.reset();
+        if (instance != nullptr)
+            instance->release();
         processor.reset();
         processor = std::make_unique<VornProcessor>();
         arahost::Roles roles;
         roles.editorView = chance(0.5);
-        instance = document->bind(*processor, roles);
+        instance = document->bind(vornentry::binding(*processor), roles);
         ASSERT_NE(instance, nullptr);
         for (const auto& r : regions)
             if (chance(0.8))
@@ -327,8 +332,8 @@ protected:
         // The controller's clock moves on a little and its timer runs, as it would meanwhile.
         now += 100;
         tick();
-        ASSERT_EQ(arastandin::misuseCount(), misusesBefore)
-            << "ARA rule broken: " << arastandin::lastMisuse();
+        ASSERT_EQ(arahost::misuseCount(), misusesBefore)
+            << "ARA rule broken: " << arahost::lastMisuse();
 
         for (const auto& m : modifications)
             expectSortedInside(m);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ara/ObjectsByRef.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornDocumentController.h"
@@ -59,7 +60,7 @@ protected:
 
     vornara::VornDocumentController* controller()
     {
-        return document->getSpecialisation<vornara::VornDocumentController>();
+        return vornara::controllerOf(document->getControllerRef());
     }
 
     static std::shared_ptr<arahost::MemoryAudioProvider>
@@ -86,13 +87,10 @@ protected:
         return source;
     }
 
-    VornAudioSource* plugIn(arahost::Source s)
-    {
-        return document->plugInSource<VornAudioSource>(s);
-    }
+    VornAudioSource* plugIn(arahost::Source s) { return vornara::objectOf(document->plugInRef(s)); }
     VornAudioModification* plugIn(arahost::Modification m)
     {
-        return document->plugInModification<VornAudioModification>(m);
+        return vornara::objectOf(document->plugInRef(m));
     }
 
     // Moves the clock on and runs timer ticks up to and including the next scheduling tick.

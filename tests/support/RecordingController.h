@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/ara/AraGlue.h"
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <string>
 #include <vector>

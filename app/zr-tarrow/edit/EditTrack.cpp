@@ -2,8 +2,10 @@
 
 #include "../ClipFiles.h"
 
+#include "ara/ObjectsByRef.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornDocumentController.h"
+#include "processor/InProcessEntry.h"
 
 #include <algorithm>
 
@@ -22,14 +24,16 @@ constexpr juce::uint32 quietPeriodMs = 300;
 EditTrack::EditTrack()
 {
     document = std::make_unique<arahost::Document>(createARAFactory());
-    document->getSpecialisation<vornara::VornDocumentController>()->setPacing({quietPeriodMs, 1});
+    vornara::controllerOf(document->getControllerRef())->setPacing({quietPeriodMs, 1});
     processor = std::make_unique<VornProcessor>();
-    instance = document->bind(*processor, {true, false, true});
+    instance = document->bind(vornentry::binding(*processor), {true, false, true});
 }
 
 EditTrack::~EditTrack()
 {
-    processor.reset(); // before the document it is bound to
+    // A host takes its regions back, then destroys the plug-in instance, then the document.
+    instance->release();
+    processor.reset();
 }
 
 juce::String EditTrack::addClip(const juce::File& file, int index, juce::String persistentId)
@@ -142,19 +146,19 @@ void EditTrack::select(int index)
 vorn::Controls EditTrack::getControls(int index) const
 {
     const auto& clip = clips.at(static_cast<size_t>(index));
-    return document->plugInModification<VornAudioModification>(clip.modification)->getControls();
+    return vornara::objectOf(document->plugInRef(clip.modification))->getControls();
 }
 
 void EditTrack::setControls(int index, const vorn::Controls& controls)
 {
     const auto& clip = clips.at(static_cast<size_t>(index));
-    document->plugInModification<VornAudioModification>(clip.modification)->setControls(controls);
+    vornara::objectOf(document->plugInRef(clip.modification))->setControls(controls);
 }
 
 std::shared_ptr<const std::vector<vorn::Segment>> EditTrack::getSegments(int index) const
 {
     const auto& clip = clips.at(static_cast<size_t>(index));
-    return document->plugInModification<VornAudioModification>(clip.modification)->copySegments();
+    return vornara::objectOf(document->plugInRef(clip.modification))->copySegments();
 }
 
 juce::MemoryBlock EditTrack::storeClip(int index)

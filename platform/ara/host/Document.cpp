@@ -1,10 +1,12 @@
 #include "platform/ara/host/Document.h"
 
+#include "platform/ara/host/Misuse.h"
 #include "platform/ara/host/Transport.h"
-#include "platform/ara/plugin/AraMisuse.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <limits>
 
 namespace arahost
 {
@@ -23,6 +25,42 @@ const char* nameOrNull(const std::optional<juce::String>& text, const std::strin
 {
     return text.has_value() ? stored.c_str() : nullptr;
 }
+
+void ARA_CALL onPlugInAssert(ARA::ARAAssertCategory category, const void* problem,
+                             const char* diagnosis)
+{
+    std::fprintf(stderr, "ARA assertion in the plug-in (category %d, %p): %s\n",
+                 static_cast<int>(category), problem, diagnosis != nullptr ? diagnosis : "");
+    reportMisuse("the plug-in reported a broken rule of ARA");
+}
+ARA::ARAAssertFunction assertFunction = &onPlugInAssert;
+
+// A factory is initialised once for all the documents that use it, as a host that loads a
+// module does, and uninitialised when the last of them goes.
+std::mutex factoriesLock;
+std::map<const ARA::ARAFactory*, int> factoryUsers;
+
+void useFactory(const ARA::ARAFactory* factory)
+{
+    const std::lock_guard<std::mutex> lock(factoriesLock);
+    if (factoryUsers[factory]++ > 0)
+        return;
+    ARA::ARAInterfaceConfiguration configuration{
+        ARA_IMPLEMENTED_STRUCT_SIZE(ARAInterfaceConfiguration, assertFunctionAddress),
+        std::min<ARA::ARAAPIGeneration>(factory->highestSupportedApiGeneration,
+                                        ARA::kARAAPIGeneration_2_0_Final),
+        &assertFunction};
+    factory->initializeARAWithConfiguration(&configuration);
+}
+
+void releaseFactory(const ARA::ARAFactory* factory)
+{
+    const std::lock_guard<std::mutex> lock(factoriesLock);
+    if (--factoryUsers[factory] > 0)
+        return;
+    factoryUsers.erase(factory);
+    factory->uninitializeARA();
+}
 } // namespace
 
 // What sample reads need of a source. Shared with the readers the plug-in made, so that a read
@@ -33,6 +71,7 @@ struct Document::SourceState
     std::atomic<bool> accessEnabled{false};
     juce::SpinLock audioLock; // held only to copy or swap the pointer
     std::shared_ptr<AudioProvider> audio;
+    std::atomic<float> analysisProgress{-1.0f};
 
     std::shared_ptr<AudioProvider> getAudio()
     {
@@ -44,17 +83,21 @@ struct Document::SourceState
 struct Document::SourceRecord
 {
     std::shared_ptr<SourceState> state = std::make_shared<SourceState>();
-    ARA::PlugIn::AudioSource* plugIn = nullptr;
+    ARA::ARAAudioSourceRef plugIn = nullptr;
+    std::string persistentId;
 };
 
 struct Document::ModificationRecord
 {
-    ARA::PlugIn::AudioModification* plugIn = nullptr;
+    ARA::ARAAudioModificationRef plugIn = nullptr;
+    int source = 0;
+    std::string persistentId;
 };
 
 struct Document::RegionRecord
 {
-    ARA::PlugIn::PlaybackRegion* plugIn = nullptr;
+    ARA::ARAPlaybackRegionRef plugIn = nullptr;
+    int modification = 0;
 };
 
 struct Document::ArchiveIn
@@ -69,10 +112,13 @@ struct Document::ArchiveOut
     juce::int64 failWritesFrom;
 };
 
+namespace
+{
 struct ReaderRecord
 {
     std::shared_ptr<void> keepAlive;
 };
+} // namespace
 
 // Opens an edit cycle for a single edit made outside one.
 class Document::AutoEdit
@@ -94,20 +140,41 @@ private:
     const bool opened;
 };
 
-Document::Document(const ARA::ARAFactory* factory, DocumentOptions o)
-    : serial(nextSerial++), options(o)
+Document::Document(const ARA::ARAFactory* plugInFactory, DocumentOptions o)
+    : serial(nextSerial++), options(o), factory(plugInFactory),
+      hostInstance(this, this, this, this, o.offersPlaybackController ? this : nullptr)
 {
+    useFactory(factory);
     const auto name = options.name.toStdString();
-    ARA::ARADocumentProperties properties;
-    properties.name = name.c_str();
-    controller = factory->createDocumentControllerWithDocument(this, &properties);
+    const ARA::ARADocumentProperties properties{
+        ARA_IMPLEMENTED_STRUCT_SIZE(ARADocumentProperties, name), name.c_str()};
+    controller = std::make_unique<ARA::Host::DocumentController>(
+        factory->createDocumentControllerWithDocument(&hostInstance, &properties));
+
+    // Every region lies on one track of one timeline, as in a DAW's arrangement.
+    const AutoEdit edit(*this);
+    const ARA::ARAMusicalContextProperties contextProperties{
+        ARA_IMPLEMENTED_STRUCT_SIZE(ARAMusicalContextProperties, color), "Timeline", 0, nullptr};
+    musicalContext = controller->createMusicalContext(
+        reinterpret_cast<ARA::ARAMusicalContextHostRef>(this), &contextProperties);
+    const ARA::ARARegionSequenceProperties sequenceProperties{
+        ARA_IMPLEMENTED_STRUCT_SIZE(ARARegionSequenceProperties, color), "Track", 0, musicalContext,
+        nullptr};
+    regionSequence = controller->createRegionSequence(
+        reinterpret_cast<ARA::ARARegionSequenceHostRef>(this), &sequenceProperties);
 }
 
 Document::~Document()
 {
-    if (!controller->getPlaybackRenderers().empty() || !controller->getEditorRenderers().empty() ||
-        !controller->getEditorViews().empty())
-        arastandin::reportMisuse("document destroyed while plug-in instances are still bound");
+    // The plug-in instances are gone by now: one that still held regions cannot be asked to
+    // give them back.
+    for (const auto& instance : instances)
+    {
+        if (!instance->released &&
+            (!instance->playbackRegions.empty() || !instance->editorRegions.empty()))
+            reportMisuse("document destroyed while a plug-in instance still holds regions");
+        instance->released = true;
+    }
     {
         const AutoEdit edit(*this);
         while (!regions.empty())
@@ -116,15 +183,23 @@ Document::~Document()
             destroyModification({serial, modifications.begin()->first});
         while (!sources.empty())
             destroySource({serial, sources.begin()->first});
+        controller->destroyRegionSequence(regionSequence);
+        controller->destroyMusicalContext(musicalContext);
     }
     controller->destroyDocumentController();
+    releaseFactory(factory);
+}
+
+ARA::ARADocumentControllerRef Document::getControllerRef() const
+{
+    return controller->getRef();
 }
 
 void Document::beginEditing()
 {
     if (editing)
     {
-        arastandin::reportMisuse("edit cycle begun twice");
+        reportMisuse("edit cycle begun twice");
         return;
     }
     editing = true;
@@ -135,18 +210,23 @@ void Document::endEditing()
 {
     if (!editing)
     {
-        arastandin::reportMisuse("edit cycle ended without beginning");
+        reportMisuse("edit cycle ended without beginning");
         return;
     }
     controller->endEditing();
     editing = false;
 }
 
+void Document::notifyModelUpdates()
+{
+    controller->notifyModelUpdates();
+}
+
 bool Document::checkDocument(int documentSerial) const
 {
     if (documentSerial == serial)
         return true;
-    arastandin::reportMisuse("object of another document");
+    reportMisuse("object of another document");
     return false;
 }
 
@@ -160,7 +240,7 @@ Record* findRecord(const std::map<int, std::unique_ptr<Record>>& records, int id
     const auto found = records.find(id);
     if (found != records.end())
         return found->second.get();
-    arastandin::reportMisuse(gone);
+    reportMisuse(gone);
     return nullptr;
 }
 
@@ -188,23 +268,48 @@ Document::RegionRecord* Document::lookUp(Region region) const
                : nullptr;
 }
 
-ARA::PlugIn::AudioSource* Document::findSource(Source source) const
+ARA::ARAAudioSourceRef Document::plugInRef(Source source) const
 {
     const auto* record = lookUp(source);
     return record != nullptr ? record->plugIn : nullptr;
 }
 
-ARA::PlugIn::AudioModification* Document::findModification(Modification modification) const
+ARA::ARAAudioModificationRef Document::plugInRef(Modification modification) const
 {
     const auto* record = lookUp(modification);
     return record != nullptr ? record->plugIn : nullptr;
 }
 
-ARA::PlugIn::PlaybackRegion* Document::findRegion(Region region) const
+ARA::ARAPlaybackRegionRef Document::plugInRef(Region region) const
 {
     const auto* record = lookUp(region);
     return record != nullptr ? record->plugIn : nullptr;
 }
+
+namespace
+{
+ARA::ARAAudioSourceProperties sourceProperties(const char* name, const std::string& persistentId,
+                                               const AudioProvider& audio)
+{
+    ARA::ARAAudioSourceProperties properties{};
+    properties.structSize =
+        ARA_IMPLEMENTED_STRUCT_SIZE(ARAAudioSourceProperties, merits64BitSamples);
+    properties.name = name;
+    properties.persistentID = persistentId.c_str();
+    properties.sampleCount = audio.getNumSamples();
+    properties.sampleRate = audio.getSampleRate();
+    properties.channelCount = audio.getNumChannels();
+    properties.merits64BitSamples = false;
+    return properties;
+}
+
+ARA::ARAAudioModificationProperties modificationProperties(const char* name,
+                                                           const std::string& persistentId)
+{
+    return {ARA_IMPLEMENTED_STRUCT_SIZE(ARAAudioModificationProperties, persistentID), name,
+            persistentId.c_str()};
+}
+} // namespace
 
 Source Document::createSource(const SourceOptions& sourceOptions)
 {
@@ -215,18 +320,12 @@ Source Document::createSource(const SourceOptions& sourceOptions)
     const auto id = nextObjectId++;
     auto record = std::make_unique<SourceRecord>();
     record->state->audio = sourceOptions.audio;
-
+    record->persistentId = sourceOptions.persistentId.isNotEmpty()
+                               ? sourceOptions.persistentId.toStdString()
+                               : "source-" + std::to_string(id);
     const auto name = utf8(sourceOptions.name);
-    const auto persistentId = sourceOptions.persistentId.isNotEmpty()
-                                  ? sourceOptions.persistentId.toStdString()
-                                  : "source-" + std::to_string(id);
-    ARA::ARAAudioSourceProperties properties;
-    properties.name = nameOrNull(sourceOptions.name, name);
-    properties.persistentID = persistentId.c_str();
-    properties.sampleCount = sourceOptions.audio->getNumSamples();
-    properties.sampleRate = sourceOptions.audio->getSampleRate();
-    properties.channelCount = sourceOptions.audio->getNumChannels();
-
+    const auto properties = sourceProperties(nameOrNull(sourceOptions.name, name),
+                                             record->persistentId, *sourceOptions.audio);
     auto* hostRef = reinterpret_cast<ARA::ARAAudioSourceHostRef>(record.get());
     record->plugIn = controller->createAudioSource(hostRef, &properties);
     sources[id] = std::move(record);
@@ -240,19 +339,14 @@ void Document::updateSource(Source source, const SourceOptions& sourceOptions)
         return;
     const AutoEdit edit(*this);
     auto audio = sourceOptions.audio != nullptr ? sourceOptions.audio : record->state->getAudio();
+    if (sourceOptions.persistentId.isNotEmpty())
+        record->persistentId = sourceOptions.persistentId.toStdString();
     const auto name = utf8(sourceOptions.name);
-    const auto persistentId = sourceOptions.persistentId.isNotEmpty()
-                                  ? sourceOptions.persistentId.toStdString()
-                                  : record->plugIn->getPersistentID();
-    ARA::ARAAudioSourceProperties properties;
-    properties.name = nameOrNull(sourceOptions.name, name);
-    properties.persistentID = persistentId.c_str();
-    properties.sampleCount = audio->getNumSamples();
-    properties.sampleRate = audio->getSampleRate();
-    properties.channelCount = audio->getNumChannels();
+    const auto properties =
+        sourceProperties(nameOrNull(sourceOptions.name, name), record->persistentId, *audio);
 
-    // Readers made for the old format stop during the "will update" call; only then does
-    // the audio behind the source change.
+    // Readers made for the old format stop during the update; only then does the audio behind
+    // the source change.
     controller->updateAudioSourceProperties(record->plugIn, &properties);
     const juce::SpinLock::ScopedLockType lock(record->state->audioLock);
     record->state->audio = std::move(audio);
@@ -278,7 +372,7 @@ void Document::notifyContentChanged(Source source, ARA::ContentUpdateScopes scop
     if (record == nullptr)
         return;
     const AutoEdit edit(*this);
-    controller->updateAudioSourceContent(record->plugIn, scopes);
+    controller->updateAudioSourceContent(record->plugIn, nullptr, scopes);
 }
 
 void Document::destroySource(Source source)
@@ -290,10 +384,10 @@ void Document::destroySource(Source source)
     // The host's own bookkeeping goes first for what hangs off the source.
     std::vector<int> children;
     for (const auto& [id, modification] : modifications)
-        if (modification->plugIn->getAudioSource() == record->plugIn)
+        if (modification->source == source.id)
             children.push_back(id);
     if (!children.empty())
-        arastandin::reportMisuse("audio source destroyed before its modifications");
+        reportMisuse("audio source destroyed before its modifications");
     for (const auto id : children)
         destroyModification({serial, id});
 
@@ -313,12 +407,12 @@ Modification Document::createModification(Source source, const ModificationOptio
     const AutoEdit edit(*this);
     const auto id = nextObjectId++;
     auto modification = std::make_unique<ModificationRecord>();
+    modification->source = source.id;
+    modification->persistentId = o.persistentId.isNotEmpty() ? o.persistentId.toStdString()
+                                                             : "modification-" + std::to_string(id);
     const auto name = utf8(o.name);
-    const auto persistentId = o.persistentId.isNotEmpty() ? o.persistentId.toStdString()
-                                                          : "modification-" + std::to_string(id);
-    ARA::ARAAudioModificationProperties properties;
-    properties.name = nameOrNull(o.name, name);
-    properties.persistentID = persistentId.c_str();
+    const auto properties =
+        modificationProperties(nameOrNull(o.name, name), modification->persistentId);
     auto* hostRef = reinterpret_cast<ARA::ARAAudioModificationHostRef>(modification.get());
     modification->plugIn =
         controller->createAudioModification(record->plugIn, hostRef, &properties);
@@ -334,12 +428,12 @@ Modification Document::cloneModification(Modification original, const Modificati
     const AutoEdit edit(*this);
     const auto id = nextObjectId++;
     auto modification = std::make_unique<ModificationRecord>();
+    modification->source = record->source;
+    modification->persistentId = o.persistentId.isNotEmpty() ? o.persistentId.toStdString()
+                                                             : "modification-" + std::to_string(id);
     const auto name = utf8(o.name);
-    const auto persistentId = o.persistentId.isNotEmpty() ? o.persistentId.toStdString()
-                                                          : "modification-" + std::to_string(id);
-    ARA::ARAAudioModificationProperties properties;
-    properties.name = nameOrNull(o.name, name);
-    properties.persistentID = persistentId.c_str();
+    const auto properties =
+        modificationProperties(nameOrNull(o.name, name), modification->persistentId);
     auto* hostRef = reinterpret_cast<ARA::ARAAudioModificationHostRef>(modification.get());
     modification->plugIn = controller->cloneAudioModification(record->plugIn, hostRef, &properties);
     modifications[id] = std::move(modification);
@@ -352,12 +446,10 @@ void Document::updateModification(Modification modification, const ModificationO
     if (record == nullptr)
         return;
     const AutoEdit edit(*this);
+    if (o.persistentId.isNotEmpty())
+        record->persistentId = o.persistentId.toStdString();
     const auto name = utf8(o.name);
-    const auto persistentId = o.persistentId.isNotEmpty() ? o.persistentId.toStdString()
-                                                          : record->plugIn->getPersistentID();
-    ARA::ARAAudioModificationProperties properties;
-    properties.name = nameOrNull(o.name, name);
-    properties.persistentID = persistentId.c_str();
+    const auto properties = modificationProperties(nameOrNull(o.name, name), record->persistentId);
     controller->updateAudioModificationProperties(record->plugIn, &properties);
 }
 
@@ -369,15 +461,35 @@ void Document::destroyModification(Modification modification)
     const AutoEdit edit(*this);
     std::vector<int> children;
     for (const auto& [id, region] : regions)
-        if (region->plugIn->getAudioModification() == record->plugIn)
+        if (region->modification == modification.id)
             children.push_back(id);
     if (!children.empty())
-        arastandin::reportMisuse("audio modification destroyed before its playback regions");
+        reportMisuse("audio modification destroyed before its playback regions");
     for (const auto id : children)
         destroyRegion({serial, id});
     controller->destroyAudioModification(record->plugIn);
     modifications.erase(modification.id);
 }
+
+namespace
+{
+ARA::ARAPlaybackRegionProperties regionProperties(const RegionOptions& o, const char* name,
+                                                  ARA::ARARegionSequenceRef sequence)
+{
+    ARA::ARAPlaybackRegionProperties properties{};
+    properties.structSize = ARA_IMPLEMENTED_STRUCT_SIZE(ARAPlaybackRegionProperties, color);
+    properties.transformationFlags = ARA::kARAPlaybackTransformationNoChanges;
+    properties.startInModificationTime = o.startInModificationTime;
+    properties.durationInModificationTime = o.durationInModificationTime;
+    properties.startInPlaybackTime = o.startInPlaybackTime;
+    properties.durationInPlaybackTime = o.durationInPlaybackTime;
+    properties.musicalContextRef = nullptr;
+    properties.regionSequenceRef = sequence;
+    properties.name = name;
+    properties.color = nullptr;
+    return properties;
+}
+} // namespace
 
 Region Document::createRegion(Modification modification, const RegionOptions& o)
 {
@@ -387,13 +499,9 @@ Region Document::createRegion(Modification modification, const RegionOptions& o)
     const AutoEdit edit(*this);
     const auto id = nextObjectId++;
     auto region = std::make_unique<RegionRecord>();
+    region->modification = modification.id;
     const auto name = utf8(o.name);
-    ARA::ARAPlaybackRegionProperties properties;
-    properties.startInPlaybackTime = o.startInPlaybackTime;
-    properties.durationInPlaybackTime = o.durationInPlaybackTime;
-    properties.startInModificationTime = o.startInModificationTime;
-    properties.durationInModificationTime = o.durationInModificationTime;
-    properties.name = nameOrNull(o.name, name);
+    const auto properties = regionProperties(o, nameOrNull(o.name, name), regionSequence);
     auto* hostRef = reinterpret_cast<ARA::ARAPlaybackRegionHostRef>(region.get());
     region->plugIn = controller->createPlaybackRegion(record->plugIn, hostRef, &properties);
     regions[id] = std::move(region);
@@ -407,37 +515,19 @@ void Document::updateRegion(Region region, const RegionOptions& o)
         return;
     const AutoEdit edit(*this);
     const auto name = utf8(o.name);
-    ARA::ARAPlaybackRegionProperties properties;
-    properties.startInPlaybackTime = o.startInPlaybackTime;
-    properties.durationInPlaybackTime = o.durationInPlaybackTime;
-    properties.startInModificationTime = o.startInModificationTime;
-    properties.durationInModificationTime = o.durationInModificationTime;
-    properties.name = nameOrNull(o.name, name);
+    const auto properties = regionProperties(o, nameOrNull(o.name, name), regionSequence);
     controller->updatePlaybackRegionProperties(record->plugIn, &properties);
-}
-
-void Document::unassignEverywhere(ARA::PlugIn::PlaybackRegion* region)
-{
-    const auto removeFrom = [region](auto* renderer)
-    {
-        const auto& assigned = renderer->getPlaybackRegions();
-        if (std::find(assigned.begin(), assigned.end(), region) != assigned.end())
-            renderer->removePlaybackRegion(region);
-    };
-    for (auto* renderer : controller->getPlaybackRenderers())
-        removeFrom(renderer);
-    for (auto* renderer : controller->getEditorRenderers())
-        removeFrom(renderer);
 }
 
 void Document::destroyRegion(Region region)
 {
-    auto* record = lookUp(region);
-    if (record == nullptr)
+    if (lookUp(region) == nullptr)
         return;
     const AutoEdit edit(*this);
-    unassignEverywhere(record->plugIn);
-    controller->destroyPlaybackRegion(record->plugIn);
+    // A host takes a region from every renderer before it destroys it.
+    for (const auto& instance : instances)
+        instance->unassign(region);
+    controller->destroyPlaybackRegion(regions[region.id]->plugIn);
     regions.erase(region.id);
 }
 
@@ -449,17 +539,23 @@ bool Document::store(juce::MemoryBlock& archive, const StoreOptions& storeOption
     if (!storeOptions.onlyModifications.has_value())
         return controller->storeObjectsToArchive(archiveRef, nullptr);
 
-    ARA::ARAStoreObjectsFilter filter;
-    filter.documentData = false;
+    std::vector<ARA::ARAAudioSourceRef> sourceRefs;
+    std::vector<ARA::ARAAudioModificationRef> modificationRefs;
     for (const auto& modification : *storeOptions.onlyModifications)
-        if (const auto* plugIn = findModification(modification))
+        if (const auto* record = lookUp(modification))
         {
-            filter.audioModifications.push_back(plugIn);
-            const auto* source = plugIn->getAudioSource();
-            if (std::find(filter.audioSources.begin(), filter.audioSources.end(), source) ==
-                filter.audioSources.end())
-                filter.audioSources.push_back(source);
+            modificationRefs.push_back(record->plugIn);
+            const auto sourceRef = sources.at(record->source)->plugIn;
+            if (std::find(sourceRefs.begin(), sourceRefs.end(), sourceRef) == sourceRefs.end())
+                sourceRefs.push_back(sourceRef);
         }
+    const ARA::ARAStoreObjectsFilter filter{
+        ARA_IMPLEMENTED_STRUCT_SIZE(ARAStoreObjectsFilter, audioModificationRefs),
+        false,
+        sourceRefs.size(),
+        sourceRefs.data(),
+        modificationRefs.size(),
+        modificationRefs.data()};
     return controller->storeObjectsToArchive(archiveRef, &filter);
 }
 
@@ -472,36 +568,31 @@ bool Document::restore(const juce::MemoryBlock& archive, const RestoreOptions& r
         return controller->restoreObjectsFromArchive(archiveRef, nullptr);
 
     // The filter refers to IDs by pointer; keep the strings alive for the call.
-    std::vector<std::string> archivedIds, currentIds;
+    std::vector<std::string> archivedIds;
+    std::vector<const char*> archived, current;
+    archivedIds.reserve(restoreOptions.modificationMapping->size());
     for (const auto& [archivedId, modification] : *restoreOptions.modificationMapping)
-        if (const auto* plugIn = findModification(modification))
+        if (const auto* record = lookUp(modification))
         {
             archivedIds.push_back(archivedId.toStdString());
-            currentIds.push_back(plugIn->getPersistentID());
+            current.push_back(record->persistentId.c_str());
         }
-    ARA::ARARestoreObjectsFilter filter;
-    filter.documentData = false;
-    for (size_t i = 0; i < archivedIds.size(); ++i)
-    {
-        filter.audioModificationArchiveIDs.push_back(archivedIds[i].c_str());
-        filter.audioModificationCurrentIDs.push_back(currentIds[i].c_str());
-    }
+    for (const auto& id : archivedIds)
+        archived.push_back(id.c_str());
+    const ARA::ARARestoreObjectsFilter filter{
+        ARA_IMPLEMENTED_STRUCT_SIZE(ARARestoreObjectsFilter, audioModificationCurrentIDs),
+        false,
+        0,
+        nullptr,
+        nullptr,
+        archived.size(),
+        archived.data(),
+        current.data()};
     return controller->restoreObjectsFromArchive(archiveRef, &filter);
 }
 
-Instance* Document::bind(juce::AudioProcessor& processor, Roles roles)
+Instance* Document::bind(const Binding& binding, Roles roles)
 {
-    auto* extension = dynamic_cast<juce::AudioProcessorARAExtension*>(&processor);
-    if (extension == nullptr)
-    {
-        arastandin::reportMisuse("processor without the ARA extension bound");
-        return nullptr;
-    }
-    if (extension->isBoundToARA())
-    {
-        arastandin::reportMisuse("plug-in instance bound to ARA twice");
-        return nullptr;
-    }
     const ARA::ARAPlugInInstanceRoleFlags known =
         ARA::kARAPlaybackRendererRole | ARA::kARAEditorRendererRole | ARA::kARAEditorViewRole;
     ARA::ARAPlugInInstanceRoleFlags assigned = 0;
@@ -511,7 +602,12 @@ Instance* Document::bind(juce::AudioProcessor& processor, Roles roles)
         assigned |= ARA::kARAEditorRendererRole;
     if (roles.editorView)
         assigned |= ARA::kARAEditorViewRole;
-    extension->bindToARA(controller, known, assigned);
+    const auto* extension = binding(getControllerRef(), known, assigned);
+    if (extension == nullptr)
+    {
+        reportMisuse("plug-in instance could not be bound");
+        return nullptr;
+    }
     instances.push_back(std::make_unique<Instance>(*this, *extension));
     return instances.back().get();
 }
@@ -522,27 +618,38 @@ std::vector<double> Document::getPositionRequests() const
     return positionRequests;
 }
 
-ARA::ARAAudioReaderHostRef Document::createAudioReaderForSource(ARA::ARAAudioSourceHostRef source,
-                                                                bool) const noexcept
+float Document::getAnalysisProgress(Source source) const
 {
+    const auto* record = lookUp(source);
+    return record != nullptr ? record->state->analysisProgress.load() : -1.0f;
+}
+
+ARA::ARAAudioReaderHostRef Document::createAudioReaderForSource(ARA::ARAAudioSourceHostRef source,
+                                                                bool use64BitSamples) noexcept
+{
+    if (use64BitSamples)
+    {
+        reportMisuse("64-bit samples asked of a source that does not merit them");
+        return nullptr;
+    }
     const auto* record = reinterpret_cast<const SourceRecord*>(source);
     return reinterpret_cast<ARA::ARAAudioReaderHostRef>(new ReaderRecord{record->state});
 }
 
 bool Document::readAudioSamples(ARA::ARAAudioReaderHostRef reader, ARA::ARASamplePosition position,
                                 ARA::ARASampleCount samplesPerChannel,
-                                void* const buffers[]) const noexcept
+                                void* const buffers[]) noexcept
 {
     const auto* readerRecord = reinterpret_cast<const ReaderRecord*>(reader);
     auto* state = static_cast<SourceState*>(readerRecord->keepAlive.get());
     if (state->destroyed)
     {
-        arastandin::reportMisuse("samples read from a destroyed audio source");
+        reportMisuse("samples read from a destroyed audio source");
         return false;
     }
     if (!state->accessEnabled)
     {
-        arastandin::reportMisuse("samples read while sample access is disabled");
+        reportMisuse("samples read while sample access is disabled");
         return false;
     }
     const auto audio = state->getAudio();
@@ -550,29 +657,29 @@ bool Document::readAudioSamples(ARA::ARAAudioReaderHostRef reader, ARA::ARASampl
         position + samplesPerChannel > audio->getNumSamples() ||
         samplesPerChannel > std::numeric_limits<int>::max())
     {
-        arastandin::reportMisuse("samples read outside the audio source");
+        reportMisuse("samples read outside the audio source");
         return false;
     }
     return audio->read(reinterpret_cast<float* const*>(buffers), position,
                        static_cast<int>(samplesPerChannel));
 }
 
-void Document::destroyAudioReader(ARA::ARAAudioReaderHostRef reader) const noexcept
+void Document::destroyAudioReader(ARA::ARAAudioReaderHostRef reader) noexcept
 {
     delete reinterpret_cast<ReaderRecord*>(reader);
 }
 
-ARA::ARASize Document::getArchiveSize(ARA::ARAArchiveReaderHostRef archive) const noexcept
+ARA::ARASize Document::getArchiveSize(ARA::ARAArchiveReaderHostRef archive) noexcept
 {
     return reinterpret_cast<const ArchiveIn*>(archive)->data.getSize();
 }
 
 bool Document::readBytesFromArchive(ARA::ARAArchiveReaderHostRef archive, ARA::ARASize position,
-                                    ARA::ARASize length, ARA::ARAByte buffer[]) const noexcept
+                                    ARA::ARASize length, ARA::ARAByte buffer[]) noexcept
 {
     const auto* in = reinterpret_cast<const ArchiveIn*>(archive);
     const auto end = position + length;
-    if (end > in->data.getSize() ||
+    if (end < position || end > in->data.getSize() ||
         (in->failReadsFrom >= 0 && end > static_cast<ARA::ARASize>(in->failReadsFrom)))
         return false;
     std::memcpy(buffer, static_cast<const char*>(in->data.getData()) + position, length);
@@ -580,11 +687,12 @@ bool Document::readBytesFromArchive(ARA::ARAArchiveReaderHostRef archive, ARA::A
 }
 
 bool Document::writeBytesToArchive(ARA::ARAArchiveWriterHostRef archive, ARA::ARASize position,
-                                   ARA::ARASize length, const ARA::ARAByte buffer[]) const noexcept
+                                   ARA::ARASize length, const ARA::ARAByte buffer[]) noexcept
 {
     auto* out = reinterpret_cast<ArchiveOut*>(archive);
     const auto end = position + length;
-    if (out->failWritesFrom >= 0 && end > static_cast<ARA::ARASize>(out->failWritesFrom))
+    if (end < position ||
+        (out->failWritesFrom >= 0 && end > static_cast<ARA::ARASize>(out->failWritesFrom)))
         return false;
     if (end > out->data.getSize())
         out->data.setSize(end, true);
@@ -592,24 +700,87 @@ bool Document::writeBytesToArchive(ARA::ARAArchiveWriterHostRef archive, ARA::AR
     return true;
 }
 
-bool Document::providesPlaybackController() const noexcept
+ARA::ARAPersistentID Document::getDocumentArchiveID(ARA::ARAArchiveReaderHostRef) noexcept
 {
-    return options.offersPlaybackController;
+    // Archives here are written by the same plug-in that reads them.
+    return factory->documentArchiveID;
 }
 
-void Document::requestStartPlayback() const noexcept
+bool Document::isMusicalContextContentAvailable(ARA::ARAMusicalContextHostRef,
+                                                ARA::ARAContentType) noexcept
+{
+    return false;
+}
+
+ARA::ARAContentGrade Document::getMusicalContextContentGrade(ARA::ARAMusicalContextHostRef,
+                                                             ARA::ARAContentType) noexcept
+{
+    return ARA::kARAContentGradeInitial;
+}
+
+ARA::ARAContentReaderHostRef
+Document::createMusicalContextContentReader(ARA::ARAMusicalContextHostRef, ARA::ARAContentType,
+                                            const ARA::ARAContentTimeRange*) noexcept
+{
+    reportMisuse("content read that the host said it does not have");
+    return nullptr;
+}
+
+bool Document::isAudioSourceContentAvailable(ARA::ARAAudioSourceHostRef,
+                                             ARA::ARAContentType) noexcept
+{
+    return false;
+}
+
+ARA::ARAContentGrade Document::getAudioSourceContentGrade(ARA::ARAAudioSourceHostRef,
+                                                          ARA::ARAContentType) noexcept
+{
+    return ARA::kARAContentGradeInitial;
+}
+
+ARA::ARAContentReaderHostRef
+Document::createAudioSourceContentReader(ARA::ARAAudioSourceHostRef, ARA::ARAContentType,
+                                         const ARA::ARAContentTimeRange*) noexcept
+{
+    reportMisuse("content read that the host said it does not have");
+    return nullptr;
+}
+
+ARA::ARAInt32 Document::getContentReaderEventCount(ARA::ARAContentReaderHostRef) noexcept
+{
+    return 0;
+}
+
+const void* Document::getContentReaderDataForEvent(ARA::ARAContentReaderHostRef,
+                                                   ARA::ARAInt32) noexcept
+{
+    return nullptr;
+}
+
+void Document::destroyContentReader(ARA::ARAContentReaderHostRef) noexcept {}
+
+void Document::notifyAudioSourceAnalysisProgress(ARA::ARAAudioSourceHostRef source,
+                                                 ARA::ARAAnalysisProgressState state,
+                                                 float value) noexcept
+{
+    auto* record = reinterpret_cast<SourceRecord*>(source);
+    record->state->analysisProgress =
+        state == ARA::kARAAnalysisProgressCompleted ? 1.0f : juce::jlimit(0.0f, 1.0f, value);
+}
+
+void Document::requestStartPlayback() noexcept
 {
     if (transportToMove != nullptr)
         transportToMove->setPlaying(true);
 }
 
-void Document::requestStopPlayback() const noexcept
+void Document::requestStopPlayback() noexcept
 {
     if (transportToMove != nullptr)
         transportToMove->setPlaying(false);
 }
 
-void Document::requestSetPlaybackPosition(ARA::ARATimePosition timePosition) const noexcept
+void Document::requestSetPlaybackPosition(ARA::ARATimePosition timePosition) noexcept
 {
     {
         const std::lock_guard<std::mutex> lock(requestsLock);

@@ -1,10 +1,14 @@
 #pragma once
 
-#include "platform/ara/AraGlue.h"
 #include "platform/ara/host/HostObjects.h"
 #include "platform/ara/host/Instance.h"
 
+#include <ARA_Library/Dispatch/ARAHostDispatch.h>
+#include <juce_core/juce_core.h>
+
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -13,10 +17,22 @@ namespace arahost
 
 class Transport;
 
+// How a plug-in instance is bound to a document: what its format hands the host (the VST3
+// module's IPlugInEntryPoint2, the Audio Unit's property), given the document controller and
+// the roles the host knows and assigns.
+using Binding = std::function<const ARA::ARAPlugInExtensionInstance*(
+    ARA::ARADocumentControllerRef, ARA::ARAPlugInInstanceRoleFlags knownRoles,
+    ARA::ARAPlugInInstanceRoleFlags assignedRoles)>;
+
 // One ARA document as a host keeps it, with the plug-in's document controller made through the
-// plug-in's factory. Every call is the message thread's, except that the plug-in's sample reads
-// come from any thread. Plug-in instances bound here must be destroyed before the document.
-class Document : private ARA::ARADocumentControllerHostInstance
+// plug-in's factory, spoken to only through the ARA interface. Every call is the message
+// thread's, except that the plug-in's sample reads come from any thread. Plug-in instances
+// bound here must be destroyed before the document, each after its regions were taken from it.
+class Document : private ARA::Host::AudioAccessControllerInterface,
+                 private ARA::Host::ArchivingControllerInterface,
+                 private ARA::Host::ContentAccessControllerInterface,
+                 private ARA::Host::ModelUpdateControllerInterface,
+                 private ARA::Host::PlaybackControllerInterface
 {
 public:
     explicit Document(const ARA::ARAFactory* factory, DocumentOptions options = {});
@@ -24,18 +40,20 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    ARA::PlugIn::DocumentController* getDocumentController() const { return controller; }
-    template <typename Specialisation = juce::ARADocumentControllerSpecialisation>
-    Specialisation* getSpecialisation() const
-    {
-        return juce::ARADocumentControllerSpecialisation::getSpecialisedDocumentController<
-            Specialisation>(controller);
-    }
+    // The plug-in's references, for a tool of the plug-in's maker that asks the plug-in itself
+    // about its objects; null when the handle is gone or foreign.
+    ARA::ARADocumentControllerRef getControllerRef() const;
+    ARA::ARAAudioSourceRef plugInRef(Source source) const;
+    ARA::ARAAudioModificationRef plugInRef(Modification modification) const;
+    ARA::ARAPlaybackRegionRef plugInRef(Region region) const;
 
     // Edit cycles. A model edit made outside one opens and closes its own.
     void beginEditing();
     void endEditing();
     bool isEditing() const { return editing; }
+
+    // The host's periodic call that lets the plug-in tell it what changed.
+    void notifyModelUpdates();
 
     Source createSource(const SourceOptions& options);
     // New name, persistent ID or audio (a new format tells the plug-in so).
@@ -54,21 +72,6 @@ public:
     void updateRegion(Region region, const RegionOptions& options);
     void destroyRegion(Region region);
 
-    // The plug-in's objects behind the host's handles; null when gone or foreign.
-    template <typename T = juce::ARAAudioSource> T* plugInSource(Source source) const
-    {
-        return static_cast<T*>(findSource(source));
-    }
-    template <typename T = juce::ARAAudioModification>
-    T* plugInModification(Modification modification) const
-    {
-        return static_cast<T*>(findModification(modification));
-    }
-    template <typename T = juce::ARAPlaybackRegion> T* plugInRegion(Region region) const
-    {
-        return static_cast<T*>(findRegion(region));
-    }
-
     // Saving and loading (loading inside an edit cycle); see StoreOptions and RestoreOptions.
     bool store(juce::MemoryBlock& archive, const StoreOptions& options);
     bool store(juce::MemoryBlock& archive) { return store(archive, StoreOptions{}); }
@@ -76,13 +79,17 @@ public:
     bool restore(const juce::MemoryBlock& archive, const RestoreOptions& options);
     bool restore(const juce::MemoryBlock& archive) { return restore(archive, RestoreOptions{}); }
 
-    // Binds a processor that carries the framework's ARA extension, with the roles given.
-    // The instance lives as long as the document; the processor must not outlive it.
-    Instance* bind(juce::AudioProcessor& processor, Roles roles);
+    // Binds a plug-in instance with the roles given. The instance lives as long as the
+    // document; the plug-in instance must be destroyed first, after Instance::release().
+    Instance* bind(const Binding& binding, Roles roles);
 
     // Where the plug-in's playback position requests go (seconds); null: only recorded.
     void followPositionRequests(Transport* transport) { transportToMove = transport; }
     std::vector<double> getPositionRequests() const;
+
+    // What the plug-in reported of its analysis: the last progress per source (0 to 1, or -1
+    // before any).
+    float getAnalysisProgress(Source source) const;
 
 private:
     struct SourceState;
@@ -98,32 +105,80 @@ private:
     ModificationRecord* lookUp(Modification modification) const;
     RegionRecord* lookUp(Region region) const;
     bool checkDocument(int documentSerial) const;
-    ARA::PlugIn::AudioSource* findSource(Source source) const;
-    ARA::PlugIn::AudioModification* findModification(Modification modification) const;
-    ARA::PlugIn::PlaybackRegion* findRegion(Region region) const;
-    void unassignEverywhere(ARA::PlugIn::PlaybackRegion* region);
 
-    ARA::ARAAudioReaderHostRef
-    createAudioReaderForSource(ARA::ARAAudioSourceHostRef source,
-                               bool use64BitSamples) const noexcept override;
+    // Audio access.
+    ARA::ARAAudioReaderHostRef createAudioReaderForSource(ARA::ARAAudioSourceHostRef source,
+                                                          bool use64BitSamples) noexcept override;
     bool readAudioSamples(ARA::ARAAudioReaderHostRef reader, ARA::ARASamplePosition position,
                           ARA::ARASampleCount samplesPerChannel,
-                          void* const buffers[]) const noexcept override;
-    void destroyAudioReader(ARA::ARAAudioReaderHostRef reader) const noexcept override;
-    ARA::ARASize getArchiveSize(ARA::ARAArchiveReaderHostRef archive) const noexcept override;
+                          void* const buffers[]) noexcept override;
+    void destroyAudioReader(ARA::ARAAudioReaderHostRef reader) noexcept override;
+
+    // Archiving.
+    ARA::ARASize getArchiveSize(ARA::ARAArchiveReaderHostRef archive) noexcept override;
     bool readBytesFromArchive(ARA::ARAArchiveReaderHostRef archive, ARA::ARASize position,
-                              ARA::ARASize length, ARA::ARAByte buffer[]) const noexcept override;
+                              ARA::ARASize length, ARA::ARAByte buffer[]) noexcept override;
     bool writeBytesToArchive(ARA::ARAArchiveWriterHostRef archive, ARA::ARASize position,
-                             ARA::ARASize length,
-                             const ARA::ARAByte buffer[]) const noexcept override;
-    bool providesPlaybackController() const noexcept override;
-    void requestStartPlayback() const noexcept override;
-    void requestStopPlayback() const noexcept override;
-    void requestSetPlaybackPosition(ARA::ARATimePosition timePosition) const noexcept override;
+                             ARA::ARASize length, const ARA::ARAByte buffer[]) noexcept override;
+    void notifyDocumentArchivingProgress(float) noexcept override {}
+    void notifyDocumentUnarchivingProgress(float) noexcept override {}
+    ARA::ARAPersistentID
+    getDocumentArchiveID(ARA::ARAArchiveReaderHostRef archive) noexcept override;
+
+    // Content access: this host knows no musical context, tempo or notes of its own.
+    bool isMusicalContextContentAvailable(ARA::ARAMusicalContextHostRef,
+                                          ARA::ARAContentType) noexcept override;
+    ARA::ARAContentGrade getMusicalContextContentGrade(ARA::ARAMusicalContextHostRef,
+                                                       ARA::ARAContentType) noexcept override;
+    ARA::ARAContentReaderHostRef
+    createMusicalContextContentReader(ARA::ARAMusicalContextHostRef, ARA::ARAContentType,
+                                      const ARA::ARAContentTimeRange*) noexcept override;
+    bool isAudioSourceContentAvailable(ARA::ARAAudioSourceHostRef,
+                                       ARA::ARAContentType) noexcept override;
+    ARA::ARAContentGrade getAudioSourceContentGrade(ARA::ARAAudioSourceHostRef,
+                                                    ARA::ARAContentType) noexcept override;
+    ARA::ARAContentReaderHostRef
+    createAudioSourceContentReader(ARA::ARAAudioSourceHostRef, ARA::ARAContentType,
+                                   const ARA::ARAContentTimeRange*) noexcept override;
+    ARA::ARAInt32 getContentReaderEventCount(ARA::ARAContentReaderHostRef) noexcept override;
+    const void* getContentReaderDataForEvent(ARA::ARAContentReaderHostRef,
+                                             ARA::ARAInt32) noexcept override;
+    void destroyContentReader(ARA::ARAContentReaderHostRef) noexcept override;
+
+    // Model updates.
+    void notifyAudioSourceAnalysisProgress(ARA::ARAAudioSourceHostRef source,
+                                           ARA::ARAAnalysisProgressState state,
+                                           float value) noexcept override;
+    void notifyAudioSourceContentChanged(ARA::ARAAudioSourceHostRef,
+                                         const ARA::ARAContentTimeRange*,
+                                         ARA::ContentUpdateScopes) noexcept override
+    {
+    }
+    void notifyAudioModificationContentChanged(ARA::ARAAudioModificationHostRef,
+                                               const ARA::ARAContentTimeRange*,
+                                               ARA::ContentUpdateScopes) noexcept override
+    {
+    }
+    void notifyPlaybackRegionContentChanged(ARA::ARAPlaybackRegionHostRef,
+                                            const ARA::ARAContentTimeRange*,
+                                            ARA::ContentUpdateScopes) noexcept override
+    {
+    }
+
+    // Playback control.
+    void requestStartPlayback() noexcept override;
+    void requestStopPlayback() noexcept override;
+    void requestSetPlaybackPosition(ARA::ARATimePosition timePosition) noexcept override;
+    void requestSetCycleRange(ARA::ARATimePosition, ARA::ARATimeDuration) noexcept override {}
+    void requestEnableCycle(bool) noexcept override {}
 
     const int serial;
     const DocumentOptions options;
-    ARA::PlugIn::DocumentController* controller = nullptr;
+    const ARA::ARAFactory* const factory;
+    ARA::Host::DocumentControllerHostInstance hostInstance;
+    std::unique_ptr<ARA::Host::DocumentController> controller;
+    ARA::ARAMusicalContextRef musicalContext = nullptr;
+    ARA::ARARegionSequenceRef regionSequence = nullptr;
     bool editing = false;
     std::map<int, std::unique_ptr<SourceRecord>> sources;
     std::map<int, std::unique_ptr<ModificationRecord>> modifications;
@@ -131,7 +186,7 @@ private:
     std::vector<std::unique_ptr<Instance>> instances;
     Transport* transportToMove = nullptr;
     mutable std::mutex requestsLock; // guards positionRequests
-    mutable std::vector<double> positionRequests;
+    std::vector<double> positionRequests;
 };
 
 } // namespace arahost

@@ -3,7 +3,7 @@
 // Rules of ARA that a host (or the plug-in) can break: using an object after it was destroyed,
 // mixing objects of two documents, reading a destroyed source. Each broken rule is reported
 // here instead of running into undefined behaviour; the offending call then does nothing.
-namespace arastandin
+namespace arahost
 {
 
 // Any thread; never allocates. Debug builds stop at an assertion; every build counts the
@@ -13,4 +13,4 @@ void reportMisuse(const char* what) noexcept;
 int misuseCount() noexcept;
 const char* lastMisuse() noexcept;
 
-} // namespace arastandin
+} // namespace arahost

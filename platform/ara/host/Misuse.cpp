@@ -1,10 +1,10 @@
-#include "platform/ara/plugin/AraMisuse.h"
+#include "platform/ara/host/Misuse.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 
-namespace arastandin
+namespace arahost
 {
 
 namespace
@@ -30,4 +30,4 @@ const char* lastMisuse() noexcept
     return last;
 }
 
-} // namespace arastandin
+} // namespace arahost
