@@ -40,60 +40,50 @@ bool Instance::usable(bool hasRole) const
     return !released && hasRole;
 }
 
-void Instance::addToPlaybackRenderer(Region region)
+// Both renderers take and give back regions alike; the host keeps what each holds.
+template <typename Renderer>
+void Instance::assign(std::optional<Renderer>& renderer, std::vector<int>& assigned, Region region,
+                      bool add)
 {
     const auto ref = document.plugInRef(region);
-    if (!usable(hasPlaybackRenderer()) || ref == nullptr)
+    if (!usable(renderer.has_value()) || ref == nullptr)
         return;
-    if (contains(playbackRegions, region.id))
+    if (contains(assigned, region.id) == add)
     {
-        reportMisuse("playback region assigned twice");
+        reportMisuse(add ? "playback region assigned twice"
+                         : "playback region removed that was not assigned");
         return;
     }
-    playbackRenderer->addPlaybackRegion(ref);
-    playbackRegions.push_back(region.id);
+    if (add)
+    {
+        renderer->addPlaybackRegion(ref);
+        assigned.push_back(region.id);
+    }
+    else
+    {
+        renderer->removePlaybackRegion(ref);
+        erase(assigned, region.id);
+    }
+}
+
+void Instance::addToPlaybackRenderer(Region region)
+{
+    assign(playbackRenderer, playbackRegions, region, true);
 }
 
 void Instance::removeFromPlaybackRenderer(Region region)
 {
-    const auto ref = document.plugInRef(region);
-    if (!usable(hasPlaybackRenderer()) || ref == nullptr)
-        return;
-    if (!contains(playbackRegions, region.id))
-    {
-        reportMisuse("playback region removed that was not assigned");
-        return;
-    }
-    playbackRenderer->removePlaybackRegion(ref);
-    erase(playbackRegions, region.id);
+    assign(playbackRenderer, playbackRegions, region, false);
 }
 
 void Instance::addToEditorRenderer(Region region)
 {
-    const auto ref = document.plugInRef(region);
-    if (!usable(hasEditorRenderer()) || ref == nullptr)
-        return;
-    if (contains(editorRegions, region.id))
-    {
-        reportMisuse("playback region assigned twice");
-        return;
-    }
-    editorRenderer->addPlaybackRegion(ref);
-    editorRegions.push_back(region.id);
+    assign(editorRenderer, editorRegions, region, true);
 }
 
 void Instance::removeFromEditorRenderer(Region region)
 {
-    const auto ref = document.plugInRef(region);
-    if (!usable(hasEditorRenderer()) || ref == nullptr)
-        return;
-    if (!contains(editorRegions, region.id))
-    {
-        reportMisuse("playback region removed that was not assigned");
-        return;
-    }
-    editorRenderer->removePlaybackRegion(ref);
-    erase(editorRegions, region.id);
+    assign(editorRenderer, editorRegions, region, false);
 }
 
 void Instance::setSelection(const std::vector<Region>& selectedRegions)

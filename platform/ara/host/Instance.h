@@ -37,6 +37,9 @@ public:
 private:
     friend class Document;
     bool usable(bool hasRole) const;
+    template <typename Renderer>
+    void assign(std::optional<Renderer>& renderer, std::vector<int>& assigned, Region region,
+                bool add);
     void unassign(Region region); // from both renderers, when assigned
 
     Document& document;
