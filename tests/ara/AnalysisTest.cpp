@@ -1,5 +1,6 @@
 #include "ara/ObjectsByRef.h"
 #include "tests/support/DocumentFixture.h"
+#include "tests/support/Patience.h"
 
 namespace
 {
@@ -19,7 +20,7 @@ public:
     }
     bool waitForArrival() const
     {
-        for (int ms = 0; ms < 20000 && !arrived; ++ms)
+        for (int ms = 0; ms < vorntest::patienceMs && !arrived; ++ms)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return arrived;
     }
@@ -456,7 +457,7 @@ TEST(AnalysisOnTheMessageLoop, AClipWithAccessIsAnalysedAndItsSegmentsFollow)
     document.enableSampleAccess(source, true);
 
     auto* m = vornara::objectOf(document.plugInRef(modification));
-    const auto deadline = juce::Time::getMillisecondCounter() + 15000;
+    const auto deadline = juce::Time::getMillisecondCounter() + vorntest::patienceMs;
     while (m->copySegments() == nullptr && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     ASSERT_NE(m->copySegments(), nullptr);

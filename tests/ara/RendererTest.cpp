@@ -1,6 +1,7 @@
 #include "ara/ObjectsByRef.h"
 #include "engine/Gate.h"
 #include "tests/ara/RendererFixture.h"
+#include "tests/support/Patience.h"
 
 #include <mutex>
 #include <random>
@@ -423,7 +424,7 @@ TEST_F(Renderer, NewSamplesFromTheHostPlayThroughANewReader)
     document->notifyContentChanged(clip.source, ARA::ContentUpdateScopes::samplesAreAffected());
 
     Block block;
-    for (const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    for (const auto deadline = juce::Time::getMillisecondCounter() + vorntest::patienceMs;
          juce::Time::getMillisecondCounter() < deadline;)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);

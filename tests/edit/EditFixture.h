@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/zr-tarrow/edit/EditTrack.h"
+#include "tests/support/Patience.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -41,10 +42,10 @@ protected:
         return file;
     }
 
-    // Runs the message loop until done() holds or 10 s have passed.
+    // Runs the message loop until done() holds, with patience.
     static bool pumpUntil(const std::function<bool()>& done)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        const auto deadline = juce::Time::getMillisecondCounter() + vorntest::patienceMs;
         while (!done())
         {
             if (juce::Time::getMillisecondCounter() > deadline)

@@ -53,7 +53,9 @@ def end_all():
     started.clear()
 
 
-def wait_for(what, check, seconds=20.0, seen=None):
+# Long enough for a sanitizer build on a machine whose cores are busy: a wait ends as soon as its
+# condition holds.
+def wait_for(what, check, seconds=120.0, seen=None):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         result = check()
@@ -216,7 +218,7 @@ def journey(display, zr_tarrow, work):
     # Export, and the file in the export folder.
     display.click(x + 81, editor_top + 396)
     exported = os.path.join(home, "Music", "Vorn", "second vorn.wav")
-    wait_for("the export " + exported, lambda: os.path.exists(exported), 20)
+    wait_for("the export " + exported, lambda: os.path.exists(exported))
 
     display.keys(window, "ctrl+s")
     wait_for("the project saved", lambda: os.path.exists(project))

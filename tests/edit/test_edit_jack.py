@@ -39,11 +39,34 @@ def first_sound(values, level=0.01):
     app_test.fail("no sound at all")
 
 
+def compare(rendered, a, played, b, length):
+    worst = max(abs(rendered[a + i] - played[b + i]) for i in range(length))
+    if worst > 1e-6:
+        at = next(i for i in range(length) if abs(rendered[a + i] - played[b + i]) > 1e-6)
+        app_test.fail("played and rendered differ by %g, first %.4f s after the start"
+                      % (worst, at / RATE))
+    print("%d samples played through JACK equal the render (largest difference %g)"
+          % (length, worst))
+
+
+def wait_until_quiet(env, work):
+    """A late take may still be playing: the next one starts from a stopped app, or Space would
+    stop it instead."""
+    probe = os.path.join(work, "probe.wav")
+
+    def quiet():
+        subprocess.run(["jack_rec", "-f", probe, "-d", "1", "-b", "32", "zr-tarrow:out_1"],
+                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        return max(map(abs, samples(probe)), default=0) <= 0.01
+
+    app_test.wait_for("the app to stop playing", quiet)
+
+
 def jack_server(env, log):
     server = app_test.start(["jackd", "--no-realtime", "-d", "dummy", "-r", str(RATE), "-p",
                              "2048"], env=env, stdout=log, stderr=subprocess.STDOUT)
-    app_test.wait_for("the JACK server", lambda: server.poll() is None and subprocess.run(
-        ["jack_lsp"], env=env, capture_output=True).returncode == 0)
+    app_test.wait_for("the JACK server to take clients", lambda: server.poll() is None and
+                      subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode == 0)
 
 
 def main():
@@ -84,34 +107,39 @@ def main():
         a = first_sound(rendered)
         length = len(rendered) - a
 
-        # On this shared machine the server itself now and then misses a cycle (it logs an
-        # xrun), which says nothing about the app: such a take is played again, four times at most.
+        # On a busy machine the server now and then misses a cycle (it logs an xrun), or the app
+        # starts playing so late that the recorder stops before the track ends: neither says
+        # anything about the app, so such a take is played again, with a longer recording after a
+        # late one. Four times at most; every take says why it was not the last.
+        seconds = int(length / RATE) + 5  # whole seconds: jack_rec takes no fraction
+        takes = []
         for take in range(5):
             recording = os.path.join(work, "played %d.wav" % take)
             xruns = open(jack_log).read().lower().count("xrun")
-            recorder = app_test.start(["jack_rec", "-f", recording, "-d", "6", "-b", "32",
-                                       "zr-tarrow:out_1"], env=env, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
+            recorder = app_test.start(["jack_rec", "-f", recording, "-d", str(seconds), "-b",
+                                       "32", "zr-tarrow:out_1"], env=env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(1)
             display.keys(window, "Home")
             display.keys(window, "space")
-            recorder.wait(timeout=30)
-            if open(jack_log).read().lower().count("xrun") != xruns:
-                print("take %d: the JACK server reported an xrun; played again" % take)
-                continue
+            recorder.wait(timeout=seconds + 120)
             played = samples(recording)
-            b = first_sound(played)
-            if len(played) - b < length:
-                app_test.fail("the recording stops %d samples early" % (length - len(played) + b))
-            worst = max(abs(rendered[a + i] - played[b + i]) for i in range(length))
-            if worst > 1e-6:
-                at = next(i for i in range(length) if abs(rendered[a + i] - played[b + i]) > 1e-6)
-                app_test.fail("played and rendered differ by %g, first %.4f s after the start"
-                              % (worst, at / RATE))
-            print("%d samples played through JACK equal the render (largest difference %g)"
-                  % (length, worst))
-            return 0
-        app_test.fail("the JACK server missed cycles in every take")
+            if open(jack_log).read().lower().count("xrun") != xruns:
+                takes.append("take %d: the JACK server reported an xrun" % take)
+            elif max(map(abs, played), default=0) <= 0.01:
+                takes.append("take %d: nothing played within %d s of the recorder's start"
+                             % (take, seconds))
+                seconds *= 2
+            elif len(played) - first_sound(played) < length:
+                takes.append("take %d: the app started playing %.2f s after the recorder, which "
+                             "stopped before the track ended" % (take, first_sound(played) / RATE))
+                seconds *= 2
+            else:
+                compare(rendered, a, played, first_sound(played), length)
+                return 0
+            print(takes[-1] + "; played again")
+            wait_until_quiet(env, work)
+        app_test.fail("no take was whole: " + "; ".join(takes))
     finally:
         app_test.end_all()
         shutil.rmtree(work, ignore_errors=True)

@@ -2,7 +2,9 @@
 // track, as the host lays its regions (each from the start of its file, the next where the last
 // ends, rendered at the first file's rate into the first file's channels), each trimmed by the
 // engine's own envelope, segment finding and gate with the given controls. Compares that with the
-// host's raw render (interleaved 32-bit float), sample for sample.
+// host's raw render (interleaved 32-bit float), sample for sample. Exits 3 when every sample that
+// differs is the recording untouched: the host played before the analysis was done, which says
+// the machine was slow, not that the plug-in was wrong.
 //   ara_render_check <render.raw> [--threshold dB] [--all-silences] <recording.wav>...
 // The recordings are 32-bit float WAV files of one rate and one channel count.
 #include "engine/Controls.h"
@@ -154,7 +156,7 @@ int main(int argc, char** argv)
 
     // The track, region by region, as the host places them.
     double position = 0.0, end = 0.0;
-    std::vector<std::vector<float>> expected(trackChannels);
+    std::vector<std::vector<float>> expected(trackChannels), untouched(trackChannels);
     long long cutSamples = 0;
     for (const auto& recording : recordings)
     {
@@ -163,8 +165,9 @@ int main(int argc, char** argv)
         const long long last = samplesAt(position + duration, rate);
         end = position + duration;
         position = end;
-        for (auto& channel : expected)
-            channel.resize(size_t(std::max<long long>(last, (long long)channel.size())), 0.0f);
+        for (auto* track : {&expected, &untouched})
+            for (auto& channel : *track)
+                channel.resize(size_t(std::max<long long>(last, (long long)channel.size())), 0.0f);
 
         const auto settings = vorn::toSettings(controls);
         const auto segments = vorn::findSegments(envelopeOf(recording), settings);
@@ -181,9 +184,12 @@ int main(int argc, char** argv)
         {
             if (gated.size() != 1 && c >= gated.size())
                 continue;
-            const auto& source = gated[gated.size() == 1 ? 0 : c];
-            for (long long i = 0; i < last - first && i < (long long)source.size(); ++i)
-                expected[c][size_t(first + i)] += source[size_t(i)];
+            const auto from = gated.size() == 1 ? 0 : c;
+            for (long long i = 0; i < last - first && i < (long long)gated[from].size(); ++i)
+            {
+                expected[c][size_t(first + i)] += gated[from][size_t(i)];
+                untouched[c][size_t(first + i)] += recording.channels[from][size_t(i)];
+            }
         }
     }
     if (cutSamples == 0)
@@ -201,7 +207,7 @@ int main(int argc, char** argv)
                     trackChannels);
         return 1;
     }
-    long long differing = 0, firstDifference = -1;
+    long long differing = 0, firstDifference = -1, differingFromUntouched = 0;
     double largest = 0.0;
     for (size_t i = 0; i < frames; ++i)
         for (size_t c = 0; c < trackChannels; ++c)
@@ -216,6 +222,8 @@ int main(int argc, char** argv)
                 if (firstDifference < 0)
                     firstDifference = (long long)i;
                 largest = std::max(largest, std::fabs(double(heard) - double(wanted)));
+                const float plain = i < untouched[c].size() ? untouched[c][i] : 0.0f;
+                differingFromUntouched += std::memcmp(&heard, &plain, sizeof(float)) != 0;
             }
         }
     std::printf("%zu frames x %zu channels, %lld samples cut by the gate; %lld differ", frames,
@@ -223,5 +231,10 @@ int main(int argc, char** argv)
     if (differing > 0)
         std::printf(" (first at frame %lld, largest difference %g)", firstDifference, largest);
     std::printf("\n");
+    if (differing > 0 && differingFromUntouched == 0)
+    {
+        std::printf("where it differs the render is the recording untouched: not analysed yet\n");
+        return 3;
+    }
     return differing == 0 ? 0 : 1;
 }

@@ -92,26 +92,41 @@ case "$case" in
 esac
 
 module="$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so"
-status=0
-env ${VORN_PRELOAD:+LD_PRELOAD="$VORN_PRELOAD"} \
-    "$host" -vst3 "$module" "${tests[@]}" "${files[@]}" > "$work/host.log" 2>&1 || status=$?
-cat "$work/host.log"
+play() {
+    local status=0
+    env ${VORN_PRELOAD:+LD_PRELOAD="$VORN_PRELOAD"} \
+        "$host" -vst3 "$module" "${tests[@]}" "${files[@]}" > "$work/host.log" 2>&1 || status=$?
+    cat "$work/host.log"
 
-problems="$(grep -E 'ARA API violation|ARA_ASSERT|ARA_WARN|Sanitizer|runtime error:' "$work/host.log" || true)"
-if [ "$status" -ne 0 ] || [ -n "$problems" ]; then
-    echo "FAILED: the host exited with $status$([ -n "$problems" ] && echo ', and logged:')"
-    [ -n "$problems" ] && echo "$problems" | sort | uniq -c
-    echo "--- the plug-in's log"
-    cat "$XDG_STATE_HOME/Vorn/vorn.log" 2> /dev/null || true
-    exit 1
-fi
-grep -q 'Render results' "$work/host.log" || { echo "FAILED: the host rendered nothing"; exit 1; }
+    problems="$(grep -E 'ARA API violation|ARA_ASSERT|ARA_WARN|Sanitizer|runtime error:' "$work/host.log" || true)"
+    if [ "$status" -ne 0 ] || [ -n "$problems" ]; then
+        echo "FAILED: the host exited with $status$([ -n "$problems" ] && echo ', and logged:')"
+        [ -n "$problems" ] && echo "$problems" | sort | uniq -c
+        echo "--- the plug-in's log"
+        cat "$XDG_STATE_HOME/Vorn/vorn.log" 2> /dev/null || true
+        exit 1
+    fi
+    grep -q 'Render results' "$work/host.log" || { echo "FAILED: the host rendered nothing"; exit 1; }
+}
 
+play
 if [ "$case" = render ]; then
-    if ! "$checker" "$work/render.raw" --threshold -40 --all-silences "$work/a.wav" "$work/b.wav"; then
+    # A render whose only differences are clips played untouched came before the analysis had
+    # finished on a busy machine: played again after a longer idle, twice at most.
+    for attempt in 1 2 3; do
+        status=0
+        "$checker" "$work/render.raw" --threshold -40 --all-silences "$work/a.wav" "$work/b.wav" ||
+            status=$?
+        [ "$status" = 0 ] && break
+        if [ "$status" = 3 ] && [ "$attempt" -lt 3 ]; then
+            export ARA_TESTHOST_IDLE_MS=$((ARA_TESTHOST_IDLE_MS * 3))
+            echo "the analysis had not finished when the host played; again after $ARA_TESTHOST_IDLE_MS ms"
+            play
+            continue
+        fi
         echo "--- the plug-in's log"
         cat "$XDG_STATE_HOME/Vorn/vorn.log"
         exit 1
-    fi
+    done
 fi
 echo "clean: no API violation, assert, warning or sanitizer report"

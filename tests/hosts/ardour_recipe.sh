@@ -24,7 +24,7 @@ for format in LV2 VST3; do
     for attempt in 1 2; do
         if timeout -k 10 900 bash "$recipe" "$plugins" "$format" > "$log" 2>&1; then
             rm -rf "$(sed -n '1s/^work folder: //p' "$log")"
-            echo "$format in Ardour: passed"
+            echo "$format in Ardour: passed; Ardour itself failed $(grep -c 'Ardour failed on attempt' "$log" || true) times"
             continue 2
         fi
         # Ardour's command-line exporter hangs now and then (1 run in 40 measured) with the

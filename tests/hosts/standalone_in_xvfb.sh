@@ -13,30 +13,41 @@ trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_STATE_HOME="$work/home/.local/state" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME"
 
-# Runs on the virtual display: waits for the window, measures it and takes a screenshot.
+# Pixels in the light theme's accent (the mark, the knobs' arcs) in a screenshot.
+accent_pixels() {
+    convert "$1" -alpha off -fuzz 3% -transparent "#ef7d2d" -alpha extract -negate \
+        -format "%[fx:round(mean*w*h)]" info:
+}
+
+# Runs on the virtual display: waits for the window, measures it and takes screenshots until the
+# editor has painted. Waits are long enough for a machine whose cores are busy.
 cat > "$work/inside.sh" << 'INSIDE'
 set -u
 "$1" > "$2/app.log" 2>&1 &
 pid=$!
 id=""
-for _ in $(seq 1 150); do
+for _ in $(seq 1 600); do
     id="$(xdotool search --name "^ZR Tarrow$" 2> /dev/null | head -n 1)"
     [ -n "$id" ] && break
     sleep 0.2
 done
 if [ -z "$id" ]; then
-    echo "no window named ZR Tarrow"
+    echo "no window named ZR Tarrow in 120 s"
     kill "$pid" 2> /dev/null
     exit 1
 fi
-sleep 2 # the editor's first ticks and paint
+for _ in $(seq 1 240); do
+    import -window root "$2/screen.png"
+    [ "$(accent_pixels "$2/screen.png")" -ge 200 ] && break
+    sleep 0.5
+done
 xdotool getwindowgeometry --shell "$id" > "$2/geometry"
-import -window root "$2/screen.png"
 kill "$pid" 2> /dev/null
 wait "$pid" 2> /dev/null
 exit 0
 INSIDE
 
+export -f accent_pixels
 xvfb-run -a -s "-screen 0 1280x900x24 -nolisten tcp" bash "$work/inside.sh" "$app" "$work"
 
 # shellcheck disable=SC1091
@@ -47,9 +58,8 @@ if [ "$WIDTH" -lt 700 ] || [ "$HEIGHT" -lt 666 ]; then
     exit 1
 fi
 
-# Pixels in the light theme's accent (the mark, the knobs' arcs): the editor painted.
-accent="$(convert "$work/screen.png" -alpha off -fuzz 3% -transparent "#ef7d2d" -alpha extract \
-    -negate -format "%[fx:round(mean*w*h)]" info:)"
+# The editor painted.
+accent="$(accent_pixels "$work/screen.png")"
 echo "accent pixels: $accent"
 if [ "$accent" -lt 200 ]; then
     echo "the editor is not on screen"

@@ -3,6 +3,7 @@
 #include "ara/VornPlaybackRenderer.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/Patience.h"
 
 #include <algorithm>
 #include <atomic>
@@ -90,7 +91,8 @@ public:
     bool waitForBlocks(int count) const
     {
         const auto target = blocks.load() + count;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
         while (blocks.load() < target)
         {
             if (std::chrono::steady_clock::now() > deadline)

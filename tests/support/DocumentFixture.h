@@ -8,6 +8,7 @@
 #include "platform/ara/host/Document.h"
 #include "platform/ara/host/MemoryAudioProvider.h"
 #include "platform/ara/host/TestAudioProvider.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,8 @@ protected:
         ++ticks;
     }
 
-    template <typename Predicate> static bool waitFor(Predicate done, int timeoutMs = 20000)
+    template <typename Predicate>
+    static bool waitFor(Predicate done, int timeoutMs = vorntest::patienceMs)
     {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
