@@ -37,7 +37,12 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
     addAndMakeVisible(exportButton);
 
     exportChip.doExport = [this] { return host.exportCurrent(); };
-    exportChip.exportKey = [this] { return exportVersion.current(); };
+    // Asked afresh at each drag: a change the last tick has not shown yet still counts.
+    exportChip.exportKey = [this]
+    {
+        exportVersion.update(host.getDisplay());
+        return exportVersion.current();
+    };
     addAndMakeVisible(exportChip);
 
     trimToggle.setToggleState(true, juce::dontSendNotification);
