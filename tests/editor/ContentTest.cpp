@@ -333,14 +333,14 @@ TEST_F(Content, TheChipExportsAgainForEveryChangeOfTheFile)
     host.display.segments = listInSlot({{0, 24000}});
     content.timerCallback();
     dragChip();
-    ASSERT_EQ(host.exports, 3);
+    ASSERT_EQ(host.exports, 2) << "the list follows the controls: the file is the same";
     host.display.segments = nullptr;
     content.timerCallback(); // the list is freed here
     host.display.segments = listInSlot({{0, 12000}});
     host.display.controls.preRollMs = 40.0f;
-    content.timerCallback();
-    dragChip();
-    EXPECT_EQ(host.exports, 4);
+    dragChip(); // before the tick that shows it
+    EXPECT_EQ(host.exports, 3);
+    EXPECT_FLOAT_EQ(host.exportedWith.back().preRollMs, 40.0f);
     host.display.segments = nullptr;
     content.timerCallback();
 }
