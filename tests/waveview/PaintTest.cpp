@@ -1,3 +1,4 @@
+#include "family/FamilyFont.h"
 #include "family/FamilyLookAndFeel.h"
 #include "platform/UserFolders.h"
 #include "tests/waveview/WaveViewFixture.h"
@@ -6,6 +7,7 @@
 #include "waveview/WaveTexts.h"
 
 #include <functional>
+#include <set>
 
 using namespace wavetest;
 
@@ -228,6 +230,40 @@ TEST(WaveTexts, NameTheWayOutAndTheUsersOwnLog)
     EXPECT_TRUE(message.contains("zr-tarrow edit"));
     EXPECT_TRUE(vornwave::viewTooltip().contains("Ctrl + scroll"));
     EXPECT_EQ(vornwave::readingMessage("Take 1"), "Reading \"Take 1\"...");
+}
+
+// In the smallest editor (480 x 500) the view is 400 x 126. The longest message must be drawn
+// there in as many lines as it takes at full width, not squeezed into fewer.
+TEST_F(Paint, TheLongestMessageGetsAllItsLinesInTheSmallestView)
+{
+    constexpr int w = 400, h = 126;
+    view.setSize(w, h);
+    show(clipDisplay(constantEnvelope(1.0, 1.0f)), false);
+    const auto image = paintView(view);
+
+    const auto text = vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName());
+    const auto font = family::familyFont(12.5f, true);
+    const auto area = vornwave::messageArea(w, h);
+    juce::GlyphArrangement wrapped;
+    wrapped.addJustifiedText(font, text, 0.0f, 0.0f, static_cast<float>(area.getWidth()),
+                             juce::Justification::centred);
+    std::set<int> baselines;
+    for (int i = 0; i < wrapped.getNumGlyphs(); ++i)
+        baselines.insert(juce::roundToInt(wrapped.getGlyph(i).getBaselineY()));
+
+    // Lines drawn: runs of rows with ink, apart from the ground.
+    int drawn = 0;
+    bool inLine = false;
+    for (int y = 0; y < h; ++y)
+    {
+        bool ink = false;
+        for (int x = area.getX(); x < area.getRight() && !ink; ++x)
+            ink = !near(image.getPixelAt(x, y), ground(), 24);
+        drawn += ink && !inLine ? 1 : 0;
+        inLine = ink;
+    }
+    EXPECT_GE(baselines.size(), 4u);
+    EXPECT_EQ(static_cast<size_t>(drawn), baselines.size());
 }
 
 TEST_F(Paint, KeepsTheOverviewWindowAtLeastFourPixelsWide)
