@@ -1,7 +1,8 @@
 // One tick of the editor's 66 ms poll plus a full repaint of the window at 700 x 666, with an
 // hour-long analysed clip on display. Its CPU time is reported against the 66 ms tick, which a
 // busy machine cannot stretch; the wall-clock time is printed beside it. Target: under 5 % of
-// the tick.
+// the tick. Then a second of the same editor left idle, against one whole repaint measured in
+// the same run: under a tenth of it.
 #include "ara/ObjectsByRef.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornDocumentController.h"
@@ -108,7 +109,76 @@ void editorTickAndRepaint(benchmark::State& state)
     }
 }
 
+// Collects what the editor asks to have repainted, as a window would before its next paint.
+struct DirtyRegion : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        areas.add(component->getLocalBounds());
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.add(area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Component* component = nullptr;
+    juce::RectangleList<int> areas;
+};
+
+// The baseline of the idle editor: one repaint of the whole window.
+void editorWholeRepaint(benchmark::State& state)
+{
+    auto& editor = *session().editor;
+    juce::Image image(juce::Image::ARGB, 700, 666, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, true);
+        benchmark::DoNotOptimize(image.getPixelAt(350, 200));
+    }
+}
+
+// One second of an open editor with nothing playing and nothing touched: its 15 ticks, the
+// waveform view's frames while its timer runs, and after each tick the paint of what it asked
+// to repaint.
+void idleEditorSecond(benchmark::State& state)
+{
+    auto& editor = *session().editor;
+    auto& content = editor.getContent();
+    auto* dirty = new DirtyRegion;
+    dirty->component = &editor;
+    editor.setVisible(true);
+    editor.setCachedComponentImage(dirty);
+    juce::Image image(juce::Image::ARGB, 700, 666, true, juce::SoftwareImageType());
+    const auto paintDirty = [&]
+    {
+        if (dirty->areas.isEmpty())
+            return;
+        juce::Graphics g(image);
+        g.reduceClipRegion(dirty->areas);
+        dirty->areas.clear();
+        editor.paintEntireComponent(g, true);
+    };
+    content.timerCallback();
+    paintDirty();
+    for (auto _ : state)
+        for (int tick = 0; tick < 15; ++tick)
+        {
+            content.timerCallback();
+            for (int frame = 0; frame < 4 && content.wave.isTimerRunning(); ++frame)
+                content.wave.timerCallback();
+            paintDirty();
+        }
+    editor.setCachedComponentImage(nullptr);
+}
+
 BENCHMARK(editorTickAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(editorWholeRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(idleEditorSecond)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -122,7 +192,11 @@ int main(int argc, char** argv)
     int result = 0;
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        result = runWithRatios(argc, argv, {}, {{"editorTickAndRepaint", 0.066, 0.05}});
+        // An idle second must cost less than a tenth of one whole repaint, and under 1 % of
+        // the second.
+        result =
+            runWithRatios(argc, argv, {{"idleEditorSecond", "editorWholeRepaint", 0.1}},
+                          {{"editorTickAndRepaint", 0.066, 0.05}, {"idleEditorSecond", 1.0, 0.01}});
         session().editor.reset();
     }
     return result;

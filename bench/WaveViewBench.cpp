@@ -1,7 +1,9 @@
 // The waveform view's costs over a one-hour clip at the widest view, 2320 pixels. Targets:
 // computing the columns within 1.5x of a plain max-scan over the same envelope, measured in the
 // same run; a whole paint with warm caches under a quarter of the view's 16 ms frame, in CPU
-// time, as the message thread spends it.
+// time, as the message thread spends it. Then a change of a control with a day-long clip in
+// the editor's view: under 5 ms of CPU time, and under a tenth of computing the day's columns
+// anew, measured in the same run.
 #include "engine/FindSegments.h"
 #include "waveview/VornWaveView.h"
 
@@ -94,6 +96,98 @@ struct HourView
     VornWaveView view{host};
 };
 
+constexpr int64_t daySamples = hourSamples * 24;
+constexpr int editorViewWidth = 620; // the view in the editor at its default size
+constexpr int editorViewHeight = 274;
+
+// A day of the same speech-like levels, with its segment lists for two Pre-roll settings.
+struct Day
+{
+    Day()
+    {
+        auto e = std::make_shared<vorn::Envelope>();
+        e->sampleRate = rate;
+        e->samplesPerStep = vorn::samplesPerStepFor(rate);
+        e->numSamples = daySamples;
+        const auto& hour = speechHour()->levels;
+        e->levels.reserve(hour.size() * 24);
+        for (int h = 0; h < 24; ++h)
+            e->levels.insert(e->levels.end(), hour.begin(), hour.end());
+        envelope = std::move(e);
+        vorn::Settings settings;
+        settings.allSilences = true;
+        for (auto& list : lists)
+        {
+            list = std::make_shared<const std::vector<vorn::Segment>>(
+                vorn::findSegments(*envelope, settings));
+            settings.preRollMs += 20.0f;
+        }
+    }
+
+    std::shared_ptr<const vorn::Envelope> envelope;
+    std::shared_ptr<const std::vector<vorn::Segment>> lists[2];
+};
+
+Day& day()
+{
+    static Day d;
+    return d;
+}
+
+// A change of a trim control with a day-long clip in the editor's view, as the message thread
+// meets it: the new segment list arrives, the view takes it and paints it (twice, the second
+// keeping its picture).
+void controlChangeOnADay(benchmark::State& state)
+{
+    SnapshotHost host;
+    VornWaveView view{host};
+    view.stopTimer();
+    view.setSize(editorViewWidth, editorViewHeight);
+    auto display = host.display;
+    display.hasRegion = true;
+    display.name = "day";
+    display.envelope = day().envelope;
+    display.regionEnd = daySamples;
+    display.sampleRate = rate;
+    display.segments = day().lists[0];
+    view.setDisplay(display, true);
+    juce::Image image(juce::Image::ARGB, editorViewWidth, editorViewHeight, true,
+                      juce::SoftwareImageType());
+    int change = 0;
+    for (auto _ : state)
+    {
+        display.segments = day().lists[++change % 2];
+        view.setDisplay(display, true);
+        for (int paint = 0; paint < 2; ++paint)
+        {
+            juce::Graphics g(image);
+            view.paint(g);
+        }
+    }
+}
+
+// The columns of the whole day for the view and its overview, computed from nothing: what a
+// change cost before the levels were kept.
+void columnsForADay(benchmark::State& state)
+{
+    SnapshotHost host;
+    VornWaveView view{host};
+    view.stopTimer();
+    auto display = host.display;
+    display.hasRegion = true;
+    display.envelope = day().envelope;
+    display.segments = day().lists[0];
+    display.regionEnd = daySamples;
+    display.sampleRate = rate;
+    view.setDisplay(display, true);
+    for (auto _ : state)
+    {
+        VornWaveView::Cache wave, overview;
+        benchmark::DoNotOptimize(view.columnsFor(wave, 0.0, 86400.0, editorViewWidth).data());
+        benchmark::DoNotOptimize(view.columnsFor(overview, 0.0, 86400.0, editorViewWidth).data());
+    }
+}
+
 void columnsForAnHour(benchmark::State& state)
 {
     HourView hour{false};
@@ -152,13 +246,18 @@ BENCHMARK(paintWithWarmCaches)
     ->Args({4, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(blendEveryPixelOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(columnsForADay)->Unit(benchmark::kMillisecond);
+BENCHMARK(controlChangeOnADay)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    return runWithRatios(
-        argc, argv, {{"columnsForAnHour", "maxScanOverAnHour", 1.5}},
-        {{"paintWithWarmCaches/0/1", 0.016, 0.25}, {"paintWithWarmCaches/4/1", 0.016, 0.25}});
+    return runWithRatios(argc, argv,
+                         {{"columnsForAnHour", "maxScanOverAnHour", 1.5},
+                          {"controlChangeOnADay", "columnsForADay", 0.1}},
+                         {{"paintWithWarmCaches/0/1", 0.016, 0.25},
+                          {"paintWithWarmCaches/4/1", 0.016, 0.25},
+                          {"controlChangeOnADay", 0.005, 1.0}});
 }

@@ -15,6 +15,13 @@ EditorLayout layoutEditor(int width, int height)
     l.zoomButtons = {l.waveCard.getX() + l.waveCard.getWidth() / 2 - 70, l.waveCard.getY() + 8, 148,
                      22};
 
+    l.clipName =
+        juce::Rectangle<int>::leftTopRightBottom(l.waveCard.getX() + 16, l.waveCard.getY() + 12,
+                                                 l.zoomButtons.getX() - 8, l.waveCard.getY() + 26);
+    l.summary = juce::Rectangle<int>::leftTopRightBottom(
+        l.zoomButtons.getRight() + 8, l.waveCard.getY() + 11, l.waveCard.getRight() - 16,
+        l.waveCard.getY() + 27);
+
     auto exportRow = juce::Rectangle<int>(l.waveCard.getX() + 16, l.waveCard.getBottom() - 46,
                                           l.waveCard.getWidth() - 32, 32);
     l.exportButton = exportRow.removeFromLeft(84);

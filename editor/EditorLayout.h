@@ -11,6 +11,8 @@ struct EditorLayout
 {
     juce::Rectangle<int> themeButton, helpButton, bypassStrip;
     juce::Rectangle<int> waveCard, wave, zoomButtons;
+    // The card's header texts, left and right of the zoom buttons, each up to them.
+    juce::Rectangle<int> clipName, summary;
     juce::Rectangle<int> exportButton, exportChip;
     juce::Rectangle<int> controlsPanel;
     std::array<juce::Rectangle<int>, 5> knobCells; // one column per knob, caption included

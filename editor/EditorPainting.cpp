@@ -68,6 +68,11 @@ juce::String keptSummary(const VornDisplay& display)
            juce::String(length / display.sampleRate, 1) + " s";
 }
 
+juce::String cardHeader(const VornDisplay& display)
+{
+    return (display.hasRegion ? display.name : juce::String()) + "\n" + keptSummary(display);
+}
+
 void paintEditor(juce::Graphics& g, const family::FamilyLookAndFeel& lookAndFeel, int width,
                  int height, const EditorLayout& layout, const VornDisplay& display)
 {
@@ -90,16 +95,21 @@ void paintEditor(juce::Graphics& g, const family::FamilyLookAndFeel& lookAndFeel
     g.setColour(palette.textDim);
     g.setFont(family::familyFont(11.0f, false).withExtraKerningFactor(0.1f));
     g.drawText(display.hasRegion ? display.name.toUpperCase() : juce::String("NO CLIP"),
-               box(card.getX() + 16, card.getY() + 12, 100, 14), juce::Justification::centredLeft,
-               true);
+               layout.clipName.toFloat(), juce::Justification::centredLeft, true);
 
-    const auto summary = keptSummary(display);
+    auto summary = keptSummary(display);
     if (summary.isNotEmpty())
     {
+        const auto font = family::familyFont(12.0f, true);
+        // Where the window is at its narrowest the words go first ("12.3 of 45.0 s"); then the
+        // text is narrowed a little rather than cut.
+        if (font.getStringWidthFloat(summary) * 0.8f >
+            static_cast<float>(layout.summary.getWidth()))
+            summary = summary.fromFirstOccurrenceOf("keeps ", false, false)
+                          .replaceFirstOccurrenceOf(" s of ", " of ");
         g.setColour(palette.text);
-        g.setFont(family::familyFont(12.0f, true));
-        g.drawText(summary, box(card.getRight() - 166, card.getY() + 11, 150, 16),
-                   juce::Justification::centredRight, true);
+        g.setFont(font);
+        g.drawFittedText(summary, layout.summary, juce::Justification::centredRight, 1, 0.8f);
     }
 
     paintPanel(g, lookAndFeel, layout.controlsPanel);

@@ -4,18 +4,12 @@
 #include "family/FamilyLookAndFeel.h"
 
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
 
 // The pointer must travel this far (pixels) before a press becomes a drag.
 constexpr int dragThreshold = 7;
-
-juce::uint64 addressOf(const void* p)
-{
-    return static_cast<juce::uint64>(reinterpret_cast<std::uintptr_t>(p));
-}
 
 } // namespace
 
@@ -130,19 +124,6 @@ void ExportChip::paintExported(juce::Graphics& g, const juce::Rectangle<float>& 
     g.drawText(exportInfoLine(last),
                juce::Rectangle<float>(h + 2.0f, 0.5f * h - 0.5f, w - h - 14.0f, 0.45f * h),
                juce::Justification::centredLeft, true);
-}
-
-juce::uint64 exportKeyOf(const VornDisplay& display)
-{
-    // Unsigned arithmetic: every product wraps around, as a hash should. A clip's stored fade
-    // may be anything, so it is limited before it becomes an integer.
-    const auto fadeTerm = static_cast<juce::uint64>(
-        juce::jmin(1.0e18f, juce::jmax(0.0f, display.controls.fadeMs * 100.0f)));
-    return addressOf(display.envelope.get()) ^
-           (addressOf(display.segments.get()) * 0x100000001b3ULL) ^
-           (static_cast<juce::uint64>(display.regionStart) * 0x9e3779b97f4a7c15ULL) ^
-           (static_cast<juce::uint64>(display.regionEnd) * 0xc2b2ae3d27d4eb4fULL) ^
-           (fadeTerm << 20);
 }
 
 juce::String exportInfoLine(const vorn::ExportResult& result)

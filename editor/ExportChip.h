@@ -42,11 +42,6 @@ private:
     bool dragging = false; // a drag already began during this press
 };
 
-// A key that changes when the clip on display, its range, its segments, its envelope or its
-// fade change: anything that changes the exported file. Equal keys for different states are
-// possible and harmless.
-juce::uint64 exportKeyOf(const VornDisplay& display);
-
 // The chip's second line: "45.0 s   drop at 1:05.3", or "drag into your project" when the
 // clip's place on the timeline is unknown.
 juce::String exportInfoLine(const vorn::ExportResult& result);

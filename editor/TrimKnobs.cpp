@@ -5,8 +5,9 @@ namespace
 
 juce::String decibels(double v)
 {
-    // Six significant digits and no trailing zeros: -45 dB, -44.9 dB.
-    return juce::String::formatted("%g", v) + " dB";
+    // Six significant digits and no trailing zeros, -45 dB, -44.9 dB, with a point whatever
+    // the C library's locale, as the waveform view's pill writes it.
+    return juce::String(v) + " dB";
 }
 
 juce::String wholeMilliseconds(double v)

@@ -22,7 +22,9 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
     for (size_t i = 0; i < sliders.size(); ++i)
     {
         configureKnob(*sliders[i], specs[i]);
-        sliders[i]->onValueChange = [this] { pushControls(); };
+        sliders[i]->onValueChange = [this, i] { pushKnob(i); };
+        sliders[i]->onDragStart = [this] { gestureClip = display.clipId; };
+        sliders[i]->onDragEnd = [this] { gestureClip.reset(); };
         addAndMakeVisible(*sliders[i]);
     }
     thresholdSlider.onMenu = [this]
@@ -35,18 +37,28 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
     addAndMakeVisible(exportButton);
 
     exportChip.doExport = [this] { return host.exportCurrent(); };
-    exportChip.exportKey = [this] { return exportKeyOf(display); };
+    // Asked afresh at each drag: a change the last tick has not shown yet still counts.
+    exportChip.exportKey = [this]
+    {
+        exportVersion.update(host.getDisplay());
+        return exportVersion.current();
+    };
     addAndMakeVisible(exportChip);
 
     trimToggle.setToggleState(true, juce::dontSendNotification);
     trimToggle.setTooltip("Turn trimming off to hear the original recording.");
-    trimToggle.onClick = [this] { pushControls(); };
+    trimToggle.onClick = [this]
+    {
+        const auto on = trimToggle.getToggleState();
+        push([on](vorn::Controls& c) { c.trimOn = on; });
+    };
     addAndMakeVisible(trimToggle);
 
     modeSwitch.labels = {"Ends only", "All silences"};
     modeSwitch.setTooltip("Ends only: cut just the silence at the start and the end. All "
                           "silences: also cut the gaps in the middle (see Min silence).");
-    modeSwitch.onChange = [this](int) { pushControls(); };
+    modeSwitch.onChange = [this](int selected)
+    { push([all = selected == 1](vorn::Controls& c) { c.allSilences = all; }); };
     addAndMakeVisible(modeSwitch);
 
     addAndMakeVisible(wave);
@@ -94,17 +106,24 @@ juce::PopupMenu VornEditorContent::thresholdMenu()
         { thresholdSlider.setValue(thresholdDb, juce::sendNotificationSync); });
 }
 
-void VornEditorContent::pushControls()
+void VornEditorContent::pushKnob(size_t index)
 {
-    vorn::Controls c;
-    const auto& specs = trimKnobs();
-    const auto sliders = knobs();
-    for (size_t i = 0; i < sliders.size(); ++i)
-        c.*(specs[i].field) = static_cast<float>(sliders[i]->getValue());
-    c.allSilences = modeSwitch.getSelected() == 1;
-    c.trimOn = trimToggle.getToggleState();
-    c.slices = false; // the editor has no control for it
-    host.setControls(c);
+    const auto field = trimKnobs()[index].field;
+    const auto value = static_cast<float>(knobs()[index]->getValue());
+    push([field, value](vorn::Controls& c) { c.*field = value; });
+}
+
+void VornEditorContent::push(const VornEditorHost::ControlChange& change)
+{
+    // A gesture belongs to the clip it began on, whichever the host shows by now.
+    const auto clip = gestureClip.value_or(display.clipId);
+    host.changeControl(clip,
+                       [change](vorn::Controls& c)
+                       {
+                           change(c);
+                           c.slices = false; // the editor has no control for it
+                       });
+    exportVersion.bump();
 }
 
 void VornEditorContent::syncFromClip()
@@ -121,7 +140,9 @@ void VornEditorContent::syncFromClip()
         if (std::abs(slider.getValue() - target) > 1e-6)
             slider.setValue(target, juce::dontSendNotification);
     }
-    modeSwitch.setSelected(display.controls.allSilences ? 1 : 0);
+    const auto mode = display.controls.allSilences ? 1 : 0;
+    if (modeSwitch.getSelected() != mode)
+        modeSwitch.setSelected(mode);
     trimToggle.setToggleState(display.controls.trimOn, juce::dontSendNotification);
 }
 
@@ -138,6 +159,7 @@ void VornEditorContent::timerCallback()
     }
 
     display = host.getDisplay();
+    exportVersion.update(display);
     syncFromClip();
     wave.setDisplay(display, host.isBoundToHost());
     const auto knob = readout();
@@ -149,12 +171,27 @@ void VornEditorContent::timerCallback()
 
     const auto exportable = display.hasRegion && display.envelope != nullptr;
     exportButton.setEnabled(exportable);
-    exportChip.ready = exportable;
+    if (exportChip.ready != exportable)
+    {
+        exportChip.ready = exportable;
+        exportChip.repaint();
+    }
 
-    zoomButtons.enabled = {wave.canZoomOut(), wave.canZoomIn(), wave.canZoomOut(), exportable};
-    zoomButtons.followOn = wave.isFollowing();
-    zoomButtons.repaint();
-    repaint();
+    // Only what changed is repainted: an idle editor then draws nothing at all.
+    const std::array<bool, 4> zoomEnabled{wave.canZoomOut(), wave.canZoomIn(), wave.canZoomOut(),
+                                          exportable};
+    if (zoomButtons.enabled != zoomEnabled || zoomButtons.followOn != wave.isFollowing())
+    {
+        zoomButtons.enabled = zoomEnabled;
+        zoomButtons.followOn = wave.isFollowing();
+        zoomButtons.repaint();
+    }
+    const auto header = cardHeader(display);
+    if (header != paintedHeader)
+    {
+        paintedHeader = header;
+        repaint(layout.waveCard.withHeight(layout.wave.getY() - layout.waveCard.getY()));
+    }
 }
 
 bool VornEditorContent::isEngaged(const juce::Component& knob) const

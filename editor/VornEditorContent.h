@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/ExportChip.h"
+#include "editor/ExportVersion.h"
 #include "editor/MenuKnob.h"
 #include "editor/ZoomButtons.h"
 #include "family/BypassStrip.h"
@@ -15,6 +16,7 @@
 #include "waveview/VornWaveView.h"
 
 #include <array>
+#include <optional>
 
 // Everything the editor window shows. It talks to the processor only through the host
 // interface: every change of a control is pushed at once, and a 66 ms poll puts the controls,
@@ -32,8 +34,9 @@ public:
     // The poll: bypass, theme, snapshot, controls, view, readout and what is enabled.
     void timerCallback() override;
 
-    // The controls as one set of trim values into the displayed clip (slices always off).
-    void pushControls();
+    // The knob's value into the clip the gesture began on, or else the displayed one; the
+    // clip's other controls stay as they are (slices always off).
+    void pushKnob(size_t index);
     // Shows the displayed clip's values, without notifying anybody; a held knob is left alone.
     void syncFromClip();
 
@@ -80,9 +83,13 @@ public:
 
 private:
     bool isEngaged(const juce::Component& knob) const;
+    void push(const VornEditorHost::ControlChange& change);
 
-    VornDisplay display; // the last snapshot, refreshed at every tick
-    EditorLayout layout; // computed by resized for paint
+    VornDisplay display;                     // the last snapshot, refreshed at every tick
+    EditorLayout layout;                     // computed by resized for paint
+    std::optional<juce::String> gestureClip; // the clip a knob drag began on, while it lasts
+    ExportVersion exportVersion;
+    juce::String paintedHeader; // the card's texts as last painted
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornEditorContent)
 };

@@ -1,4 +1,5 @@
 // Which clip the editor shows.
+#include "ara/VornAudioModification.h"
 #include "ara/VornDocumentController.h"
 #include "processor/PluginProcessor.h"
 
@@ -54,4 +55,23 @@ juce::ARAPlaybackRegion* VornProcessor::findDisplayedRegion() const
         if (region == reported)
             return region;
     return everywhere.front();
+}
+
+VornAudioModification* VornProcessor::findClip(const juce::String& clipId) const
+{
+    auto* controller = boundController.load();
+    auto* document = controller != nullptr ? controller->getDocument() : nullptr;
+    if (document == nullptr)
+        return nullptr;
+    for (auto* source : document->getAudioSources())
+        for (auto* modification : source->getAudioModifications<VornAudioModification>())
+            if (clipId == clipIdOf(*modification))
+                return modification;
+    return nullptr;
+}
+
+juce::String VornProcessor::clipIdOf(const VornAudioModification& modification)
+{
+    return juce::String::fromUTF8(modification.getAudioSource()->getPersistentID().c_str()) + "\n" +
+           juce::String::fromUTF8(modification.getPersistentID().c_str());
 }

@@ -49,6 +49,16 @@ void VornProcessor::setDarkMode(bool dark)
 
 VornDisplay VornProcessor::getDisplay() const
 {
+    auto display = displayedClip();
+    // Changes still to reach a clip show at once, as they will be.
+    for (const auto& pending : pendingChanges)
+        if (pending.clipId == display.clipId)
+            pending.change(display.controls);
+    return display;
+}
+
+VornDisplay VornProcessor::displayedClip() const
+{
     const juce::ScopedTryLock document(documentLock());
     if (!document.isLocked())
         return lastDisplay;
@@ -76,6 +86,7 @@ VornDisplay VornProcessor::getDisplay() const
     if (const auto* clip = dynamic_cast<const VornPlaybackRegion*>(region))
         display.suggestion = clip->suggestion;
 
+    display.clipId = clipIdOf(*modification);
     display.name = utf8(region->getName());
     if (display.name.isEmpty())
         display.name = utf8(source->getName());
@@ -87,8 +98,8 @@ VornDisplay VornProcessor::getDisplay() const
 
 vorn::Controls VornProcessor::getControls() const
 {
-    if (controlsPending)
-        return controls; // set, and not yet in the clip
+    if (controlsPending || !pendingChanges.empty())
+        return getDisplay().controls; // set, and not yet in the clip
     const juce::ScopedTryLock document(documentLock());
     if (!document.isLocked())
         return lastDisplay.controls;
@@ -105,14 +116,40 @@ void VornProcessor::setControls(const vorn::Controls& newControls)
     vorndefaults::save(newControls);
 }
 
+void VornProcessor::changeControl(const juce::String& clipId, const ControlChange& change)
+{
+    pendingChanges.push_back({clipId, change});
+    applyPendingControls();
+}
+
+void VornProcessor::applyChange(const juce::String& clipId, const ControlChange& change)
+{
+    auto* clip = clipId.isEmpty() ? nullptr : findClip(clipId);
+    if (clipId.isNotEmpty() && clip == nullptr)
+        return;
+    auto changed = clip != nullptr ? clip->getControls() : controls;
+    change(changed);
+    if (clip != nullptr)
+        clip->setControls(changed);
+    controls = changed;
+    vorndefaults::save(changed);
+}
+
 void VornProcessor::applyPendingControls()
 {
     const juce::ScopedTryLock document(documentLock());
-    if (!controlsPending || !document.isLocked())
+    if (!document.isLocked())
         return;
-    controlsPending = false;
-    if (auto* region = findDisplayedRegion())
-        region->getAudioModification<VornAudioModification>()->setControls(controls);
+    if (controlsPending)
+    {
+        controlsPending = false;
+        if (auto* region = findDisplayedRegion())
+            region->getAudioModification<VornAudioModification>()->setControls(controls);
+    }
+    const auto changes = std::move(pendingChanges);
+    pendingChanges.clear();
+    for (const auto& pending : changes)
+        applyChange(pending.clipId, pending.change);
 }
 
 void VornProcessor::seekTo(double seconds)

@@ -14,6 +14,7 @@ namespace vornara
 {
 class VornDocumentController;
 }
+class VornAudioModification;
 
 // The plug-in instance the host loads, one per plug-in slot. Unbound it passes the track's
 // audio through; bound to the host's ARA document it hands every block to its renderers.
@@ -55,6 +56,7 @@ public:
     bool isBoundToHost() const override;
     vorn::Controls getControls() const override;
     void setControls(const vorn::Controls& newControls) override;
+    void changeControl(const juce::String& clipId, const ControlChange& change) override;
     void seekTo(double seconds) override;
     VornPlayhead playheadNow() const override;
     bool isDarkMode() const override;
@@ -72,6 +74,12 @@ public:
     std::vector<juce::ARAPlaybackRegion*> allRegions() const;
     // The host's selection first, then this instance's clips, then the clip being played.
     juce::ARAPlaybackRegion* findDisplayedRegion() const;
+    // The clip a display named clipId, wherever it is in the document, or null; with the
+    // document lock held.
+    VornAudioModification* findClip(const juce::String& clipId) const;
+    // What a display calls the clip: its source's and its own persistent IDs, which the host
+    // keeps unique within the document (a modification's among its source's).
+    static juce::String clipIdOf(const VornAudioModification& modification);
 
     // The bound document controller's document lock, which the host's thread holds while it
     // changes the document; unbound, one that no one else takes. The message thread only ever
@@ -96,6 +104,11 @@ protected:
 private:
     void timerCallback();
     void applyPendingControls();
+    // The displayed clip as the document has it, without the pending changes.
+    VornDisplay displayedClip() const;
+    // Applies a change to the clip clipId names, or to the instance's controls; with the
+    // document lock held.
+    void applyChange(const juce::String& clipId, const ControlChange& change);
 
     juce::AudioParameterBool* bypass = nullptr; // owned by the parameter list
     juce::ValueTree state{"VORNSTATE"};         // saved in the plug-in state chunk
@@ -107,7 +120,14 @@ private:
     mutable juce::CriticalSection unboundLock;
     mutable VornDisplay lastDisplay; // message thread
     bool controlsPending = false;    // message thread: `controls` still to reach the clip
-    juce::String lastStatus;         // the status line last written
+    struct PendingChange
+    {
+        juce::String clipId;
+        ControlChange change;
+    };
+    // Message thread: changes made while the host held the document, for the next tick.
+    std::vector<PendingChange> pendingChanges;
+    juce::String lastStatus; // the status line last written
     std::atomic<juce::int64> incompleteOfflineBlocks{0};
     juce::int64 loggedIncompleteOfflineBlocks = 0; // message thread
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };

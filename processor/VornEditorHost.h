@@ -6,6 +6,7 @@
 #include "engine/ThresholdSuggestion.h"
 #include "processor/TrimmedExport.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,7 @@ struct VornPlayhead
 struct VornDisplay
 {
     bool hasRegion = false; // when false only `controls` is meaningful
+    juce::String clipId;    // names the clip for changeControl; empty when none is shown
     juce::String name;
     std::shared_ptr<const vorn::Envelope> envelope;             // null until analysed
     std::shared_ptr<const std::vector<vorn::Segment>> segments; // whole source, source samples
@@ -46,6 +48,19 @@ public:
     virtual vorn::Controls getControls() const = 0;
     // Into the displayed clip, the instance's copy and the user's saved defaults.
     virtual void setControls(const vorn::Controls& controls) = 0;
+    // What the user changed: one control, or more set together.
+    using ControlChange = std::function<void(vorn::Controls&)>;
+    // Applies change to the controls of the clip a display named clipId (the instance's own when
+    // clipId is empty), whichever clip is displayed now, and leaves its other controls alone; the
+    // result also becomes the instance's copy and the user's saved defaults. A clip that has
+    // left the document is left alone. A host of a single clip may keep this default.
+    virtual void changeControl(const juce::String& clipId, const ControlChange& change)
+    {
+        juce::ignoreUnused(clipId);
+        auto controls = getControls();
+        change(controls);
+        setControls(controls);
+    }
     // Asks the host to move its playhead to this many seconds after the displayed clip's start.
     virtual void seekTo(double seconds) = 0;
     virtual VornPlayhead playheadNow() const = 0;

@@ -28,9 +28,9 @@ juce::PopupMenu thresholdMenu(const VornDisplay& display, std::function<void(flo
     if (reason.isEmpty())
     {
         const float thresholdDb = display.suggestion->thresholdDb;
-        // Written as the knob writes it: -52.3 dB.
-        item.text = juce::String(itemText) + " (" +
-                    juce::String::formatted("%g", static_cast<double>(thresholdDb)) + " dB)";
+        // Written as the knob writes it, -52.3 dB, whatever the C library's locale.
+        item.text =
+            juce::String(itemText) + " (" + juce::String(static_cast<double>(thresholdDb)) + " dB)";
         item.action = [set = std::move(setThreshold), thresholdDb] { set(thresholdDb); };
     }
     else

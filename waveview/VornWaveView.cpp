@@ -1,5 +1,6 @@
 #include "waveview/VornWaveView.h"
 
+#include "waveview/RulerLabels.h"
 #include "waveview/WaveColumns.h"
 #include "waveview/WaveGeometry.h"
 #include "waveview/WaveTexts.h"
@@ -19,7 +20,6 @@ constexpr double hostMovedOn = 0.05; // seconds away from the seek's origin
 VornWaveView::VornWaveView(VornEditorHost& editorHost) : host(editorHost)
 {
     setTooltip(vornwave::viewTooltip());
-    startTimer(frameMs);
 }
 
 VornWaveView::~VornWaveView() = default;
@@ -32,8 +32,31 @@ bool VornWaveView::isDrawable() const
            display.regionEnd > display.regionStart;
 }
 
+namespace
+{
+
+bool samePlayhead(const VornPlayhead& a, const VornPlayhead& b)
+{
+    return a.known == b.known && a.recent == b.recent && a.seconds == b.seconds &&
+           a.playing == b.playing;
+}
+
+// Whether anything the view draws differs between two snapshots, the playhead aside.
+bool samePicture(const VornDisplay& a, const VornDisplay& b)
+{
+    return a.hasRegion == b.hasRegion && a.name == b.name && a.envelope == b.envelope &&
+           a.segments == b.segments && a.regionStart == b.regionStart &&
+           a.regionEnd == b.regionEnd && a.sampleRate == b.sampleRate &&
+           a.controls.thresholdDb == b.controls.thresholdDb;
+}
+
+} // namespace
+
 void VornWaveView::setDisplay(const VornDisplay& newDisplay, bool isBound)
 {
+    const auto before = display;
+    const auto viewBefore = view;
+    const auto wasBound = bound;
     display = newDisplay;
     bound = isBound;
 
@@ -53,7 +76,24 @@ void VornWaveView::setDisplay(const VornDisplay& newDisplay, bool isBound)
     }
 
     updatePlayhead();
-    repaint();
+    // The envelope and segments compared here are held by `before`, so an equal address is the
+    // same list. An idle view repaints nothing; a moved playhead, only its marks.
+    const auto stillView = view.start == viewBefore.start && view.span == viewBefore.span &&
+                           view.total == viewBefore.total;
+    if (!stillView || bound != wasBound || !samePicture(before, display))
+        repaint();
+    else if (!samePlayhead(before.playhead, display.playhead) &&
+             !(repaintPlayheadMarks(before.playhead) && repaintPlayheadMarks(display.playhead)))
+        repaint();
+
+    const auto& p = display.playhead;
+    if (isDrawable() && p.recent && p.playing)
+    {
+        if (!isTimerRunning())
+            startTimer(frameMs);
+    }
+    else
+        stopTimer();
 }
 
 void VornWaveView::setHover(int control, const juce::String& text)
@@ -104,7 +144,7 @@ void VornWaveView::timerCallback()
 {
     const auto& p = display.playhead;
     if (!isDrawable() || !(p.recent && p.playing))
-        return;
+        return stopTimer();
     const auto before = display.playhead;
     const auto viewBefore = view;
     display.playhead = host.playheadNow();
@@ -128,9 +168,13 @@ bool VornWaveView::repaintPlayheadMarks(const VornPlayhead& p)
 
     const auto column = static_cast<int>(std::floor(x));
     repaint(column - 6, 0, 13, vornwave::waveHeight(h));
-    const auto ruler = vornwave::rulerArea(w, h);
-    const auto pillX = static_cast<int>(std::floor(vornwave::rulerPillX(x, w)));
-    repaint(pillX - 2, ruler.getY() - 2, 63, ruler.getHeight() + 4);
+    // The pill, and whole any label it covers or uncovers.
+    const auto ruler = vornwave::rulerArea(w, h).toFloat();
+    auto rulerStrip = vornwave::rulerPillBox(x, w, ruler);
+    for (const auto& label : vornwave::rulerLabels(view.start, view.span, w, ruler))
+        if (label.box.intersects(rulerStrip))
+            rulerStrip = rulerStrip.getUnion(label.box);
+    repaint(rulerStrip.expanded(1.0f, 2.0f).getSmallestIntegerContainer());
     const auto overview = vornwave::overviewArea(w, h);
     const auto overviewX =
         overview.getX() +
@@ -172,18 +216,24 @@ void VornWaveView::updatePlayhead()
 const std::vector<vorn::Column>& VornWaveView::columnsFor(Cache& cache, double from, double to,
                                                           int count)
 {
-    if (cache.envelope == display.envelope && cache.segments == display.segments &&
-        cache.regionStart == display.regionStart && cache.sampleRate == display.sampleRate &&
-        cache.from == from && cache.to == to && cache.count == count)
+    const auto sameLevels = cache.envelope == display.envelope &&
+                            cache.regionStart == display.regionStart &&
+                            cache.sampleRate == display.sampleRate && cache.from == from &&
+                            cache.to == to && cache.count == count;
+    if (sameLevels && cache.segments == display.segments)
         return cache.columns;
 
-    cache.columns.clear();
-    if (display.envelope != nullptr)
+    // The levels depend on the envelope alone: a new segment list, as every change of a trim
+    // control brings, only sorts the columns again into kept and cut.
+    if (sameLevels && display.envelope != nullptr)
+        vornwave::markKept(cache.columns, *display.envelope, display.segments.get(),
+                           display.sampleRate, display.regionStart, from, to);
+    else if (display.envelope != nullptr)
         cache.columns =
             vornwave::computeColumns(*display.envelope, display.segments.get(), display.sampleRate,
                                      display.regionStart, from, to, count);
     else
-        cache.columns.resize(static_cast<size_t>(std::max(count, 0)));
+        cache.columns.assign(static_cast<size_t>(std::max(count, 0)), {});
     cache.envelope = display.envelope;
     cache.segments = display.segments;
     cache.regionStart = display.regionStart;

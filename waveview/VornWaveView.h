@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 // The displayed clip as a level display with its threshold, playhead, ruler and overview, and
 // the mouse, zoom and follow behaviour on it. Times are seconds from the clip's start. The
@@ -56,7 +57,7 @@ public:
     // Applies a pending seek and the follow rule to the current playhead reading.
     void updatePlayhead();
 
-    // Polls the playhead while it plays.
+    // Polls the playhead while it plays; runs only then.
     void timerCallback() override;
     // The millisecond counter that spaces scrub seeks; replaceable so a test can drive time.
     void setClock(std::function<juce::uint32()> newClock) { clock = std::move(newClock); }
@@ -105,9 +106,12 @@ private:
         juce::Rectangle<int> bounds;
         juce::Point<int> parentSize;
         bool opaque = false;
+        float scale = 1.0f; // physical pixels per logical one
         double start = 0.0, span = 0.0, total = 0.0;
-        const void* envelope = nullptr;
-        const void* segments = nullptr;
+        // Held weakly and compared by owner: a new list is never taken for a freed one whose
+        // address it got, and the key keeps no freed envelope in memory.
+        std::weak_ptr<const vorn::Envelope> envelope;
+        std::weak_ptr<const std::vector<vorn::Segment>> segments;
         long long regionStart = 0, regionEnd = 0;
         double sampleRate = 0.0;
         float thresholdDb = 0.0f;
@@ -120,7 +124,7 @@ private:
     bool repaintPlayheadMarks(const VornPlayhead& p);
     void paintMessage(juce::Graphics&, const juce::String& text) const;
     void paintClip(juce::Graphics&);
-    LayerKey layerKeyNow() const;
+    LayerKey layerKeyNow(float scale) const;
     void drawStillLayer(juce::Graphics&);
     // The parent's own look beneath the view, when the view is opaque.
     void paintBeneath(juce::Graphics&);
@@ -129,7 +133,11 @@ private:
     void drawControlMarks(juce::Graphics&, int waveH) const;
     void drawThresholdPill(juce::Graphics&, int waveH) const;
     void drawPlayhead(juce::Graphics&, int waveH) const;
+    void drawRulerTicks(juce::Graphics&, juce::Rectangle<float> area) const;
     void drawRulerLabels(juce::Graphics&, juce::Rectangle<float> area) const;
+    // Where the ruler's pill is drawn, when it is.
+    std::optional<juce::Rectangle<float>> rulerPill(const VornPlayhead& p,
+                                                    juce::Rectangle<float> area) const;
     void drawRulerPill(juce::Graphics&, juce::Rectangle<float> area) const;
     void drawOverview(juce::Graphics&, juce::Rectangle<float> area);
     void drawOverviewPlayhead(juce::Graphics&, juce::Rectangle<float> area) const;
@@ -138,6 +146,7 @@ private:
     double xOfSample(long long sample) const;
     double timeOfOverviewX(int x) const;
     void setThreshold(float thresholdDb);
+    void setThresholdOf(const juce::String& clipId, float thresholdDb);
     void setThresholdFromY(int y);
     void zoomAboutPointer(double x, double factor);
 
@@ -150,6 +159,7 @@ private:
     const vorn::Envelope* framedEnvelope = nullptr; // the clip the view was last fitted to
     long long framedStart = -1, framedEnd = -1;
     int dragMode = noDrag;
+    juce::String dragClip; // the clip a drag of the threshold line began on
     vornwave::ViewRange viewAtDown = view;
     int downX = 0;
     double lastPlayhead = 0.0;
@@ -162,7 +172,9 @@ private:
     Cache waveCache;
     Cache overviewCache;
     // The still layer, kept once two paints in a row draw the same one: a playing, unscrolled
-    // view then only blends it and draws what moves. A scrolling view draws directly.
+    // view then only blends it and draws what moves. A scrolling view draws directly. It is
+    // kept at the display's physical pixels, and only where those are a whole number per
+    // logical pixel: a picture at any other scale could not match a direct paint.
     juce::Image stillLayer;
     LayerKey stillLayerKey;
     LayerKey lastPaintedKey;

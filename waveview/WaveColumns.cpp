@@ -30,6 +30,39 @@ bool halfKept(const std::vector<vorn::Segment>& segments, long long from, long l
     return static_cast<double>(inside) / static_cast<double>(to - from) >= 0.5;
 }
 
+// The envelope steps column i covers: [a, b), at least one step.
+struct ColumnSteps
+{
+    long long samplesPerStep = 0;
+    double u = 0.0, step = 0.0;
+    bool valid = false;
+
+    ColumnSteps(const vorn::Envelope& envelope, double sampleRate, long long regionStart,
+                double from, double to, size_t count)
+    {
+        samplesPerStep = static_cast<long long>(envelope.samplesPerStep);
+        if (samplesPerStep <= 0 || envelope.levels.empty() || envelope.sampleRate <= 0.0 ||
+            count == 0)
+            return;
+        const auto stepsPerSecond = sampleRate / static_cast<double>(samplesPerStep);
+        const auto offset = static_cast<double>(regionStart) / static_cast<double>(samplesPerStep);
+        u = from * stepsPerSecond + offset;
+        const auto v = to * stepsPerSecond + offset;
+        step = (v - u) / static_cast<double>(count);
+        valid = u < v;
+    }
+
+    long long a(size_t i) const
+    {
+        return static_cast<long long>(std::floor(u + static_cast<double>(i) * step));
+    }
+    long long b(size_t i) const
+    {
+        return std::max(static_cast<long long>(std::ceil(u + static_cast<double>(i + 1) * step)),
+                        a(i) + 1);
+    }
+};
+
 } // namespace
 
 std::vector<vorn::Column> computeColumns(const vorn::Envelope& envelope,
@@ -38,27 +71,24 @@ std::vector<vorn::Column> computeColumns(const vorn::Envelope& envelope,
                                          double to, int count)
 {
     std::vector<vorn::Column> columns(static_cast<size_t>(std::max(count, 0)));
-    const auto sps = static_cast<long long>(envelope.samplesPerStep);
-    if (sps <= 0 || envelope.levels.empty() || envelope.sampleRate <= 0.0)
+    const ColumnSteps steps(envelope, sampleRate, regionStart, from, to, columns.size());
+    if (!steps.valid)
         return columns;
-
-    const auto stepsPerSecond = sampleRate / static_cast<double>(sps);
-    const auto offset = static_cast<double>(regionStart) / static_cast<double>(sps);
-    const auto u = from * stepsPerSecond + offset;
-    const auto v = to * stepsPerSecond + offset;
-    if (!(u < v))
-        return columns;
-
-    const auto step = (v - u) / count;
-    for (int i = 0; i < count; ++i)
-    {
-        const auto a = static_cast<long long>(std::floor(u + i * step));
-        const auto b = std::max(static_cast<long long>(std::ceil(u + (i + 1) * step)), a + 1);
-        auto& column = columns[static_cast<size_t>(i)];
-        column.level = largestLevel(envelope.levels, a, b);
-        column.kept = segments != nullptr && halfKept(*segments, a * sps, b * sps);
-    }
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i].level = largestLevel(envelope.levels, steps.a(i), steps.b(i));
+    markKept(columns, envelope, segments, sampleRate, regionStart, from, to);
     return columns;
+}
+
+void markKept(std::vector<vorn::Column>& columns, const vorn::Envelope& envelope,
+              const std::vector<vorn::Segment>* segments, double sampleRate, long long regionStart,
+              double from, double to)
+{
+    const ColumnSteps steps(envelope, sampleRate, regionStart, from, to, columns.size());
+    const auto sps = steps.samplesPerStep;
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i].kept = steps.valid && segments != nullptr &&
+                          halfKept(*segments, steps.a(i) * sps, steps.b(i) * sps);
 }
 
 } // namespace vornwave

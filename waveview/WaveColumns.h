@@ -18,4 +18,11 @@ std::vector<vorn::Column> computeColumns(const vorn::Envelope& envelope,
                                          double sampleRate, long long regionStart, double from,
                                          double to, int count);
 
+// Sets only whether each of columns, computed as above for the same envelope and range, is
+// kept: a new segment list leaves the levels as they are, and this costs a search per column
+// where the levels cost a scan of the whole range.
+void markKept(std::vector<vorn::Column>& columns, const vorn::Envelope& envelope,
+              const std::vector<vorn::Segment>* segments, double sampleRate, long long regionStart,
+              double from, double to);
+
 } // namespace vornwave

@@ -37,17 +37,25 @@ inline juce::Rectangle<int> overviewArea(int w, int h)
     return {0, h - height, w, height};
 }
 
+// Where a message goes when there is no clip to draw: the whole view, the ruler and the
+// overview being absent then.
+inline juce::Rectangle<int> messageArea(int w, int h)
+{
+    return juce::Rectangle<int>(16, 8, w - 32, h - 16).getIntersection({0, 0, w, h});
+}
+
 // The ruler's label step in seconds for a view of span seconds over width pixels: the first
-// that keeps labels at least 80 pixels apart.
+// that keeps labels at least 80 pixels apart; past a day, whole days.
 inline double rulerStep(double span, int width)
 {
-    constexpr double steps[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,   2,    5,   10,
-                                15,   30,   60,   120, 300, 600, 900, 1800, 3600};
+    constexpr double steps[] = {0.01, 0.02, 0.05, 0.1,  0.2,   0.5,   1,     2,
+                                5,    10,   15,   30,   60,    120,   300,   600,
+                                900,  1800, 3600, 7200, 14400, 21600, 43200, 86400};
     const auto target = 80.0 * span / width;
     for (const auto step : steps)
         if (step >= target)
             return step;
-    return 7200.0;
+    return std::ceil(target / 86400.0) * 86400.0;
 }
 
 // 0 at -72 dB and below, 1 at 0 dB: linear in decibels.

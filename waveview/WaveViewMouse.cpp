@@ -26,9 +26,13 @@ double VornWaveView::timeOfOverviewX(int x) const
 
 void VornWaveView::setThreshold(float thresholdDb)
 {
-    auto controls = host.getControls();
-    controls.thresholdDb = thresholdDb;
-    host.setControls(controls);
+    // A drag of the line belongs to the clip it began on, whichever the host shows by now.
+    setThresholdOf(dragMode == thresholdDrag ? dragClip : display.clipId, thresholdDb);
+}
+
+void VornWaveView::setThresholdOf(const juce::String& clipId, float thresholdDb)
+{
+    host.changeControl(clipId, [thresholdDb](vorn::Controls& c) { c.thresholdDb = thresholdDb; });
 }
 
 void VornWaveView::setThresholdFromY(int y)
@@ -38,8 +42,8 @@ void VornWaveView::setThresholdFromY(int y)
 
 juce::PopupMenu VornWaveView::thresholdMenu()
 {
-    return vornwave::thresholdMenu(display,
-                                   [this](float thresholdDb) { setThreshold(thresholdDb); });
+    return vornwave::thresholdMenu(display, [this, clip = display.clipId](float thresholdDb)
+                                   { setThresholdOf(clip, thresholdDb); });
 }
 
 void VornWaveView::zoomAboutPointer(double x, double factor)
@@ -112,6 +116,7 @@ void VornWaveView::mouseDown(const juce::MouseEvent& e)
         else if (onLine)
         {
             dragMode = thresholdDrag;
+            dragClip = display.clipId;
             setThresholdFromY(e.y);
         }
         else

@@ -6,6 +6,7 @@
 #include "family/FamilyLookAndFeel.h"
 #include "family/FormatTime.h"
 #include "platform/UserFolders.h"
+#include "waveview/RulerLabels.h"
 #include "waveview/WaveGeometry.h"
 #include "waveview/WaveTexts.h"
 
@@ -85,12 +86,15 @@ void VornWaveView::drawColumns(juce::Graphics& g, juce::Rectangle<float> area,
 
 bool VornWaveView::LayerKey::operator==(const LayerKey& o) const
 {
+    const auto sameOwner = [](const auto& a, const auto& b)
+    { return !a.owner_before(b) && !b.owner_before(a) && !a.expired(); };
     return bounds == o.bounds && parentSize == o.parentSize && opaque == o.opaque &&
-           start == o.start && span == o.span && total == o.total && envelope == o.envelope &&
-           segments == o.segments && regionStart == o.regionStart && regionEnd == o.regionEnd &&
-           sampleRate == o.sampleRate && thresholdDb == o.thresholdDb &&
-           hoveredControl == o.hoveredControl && line == o.line && accent == o.accent &&
-           text == o.text && textDim == o.textDim && knob == o.knob && surface == o.surface;
+           scale == o.scale && start == o.start && span == o.span && total == o.total &&
+           sameOwner(envelope, o.envelope) && sameOwner(segments, o.segments) &&
+           regionStart == o.regionStart && regionEnd == o.regionEnd && sampleRate == o.sampleRate &&
+           thresholdDb == o.thresholdDb && hoveredControl == o.hoveredControl && line == o.line &&
+           accent == o.accent && text == o.text && textDim == o.textDim && knob == o.knob &&
+           surface == o.surface;
 }
 
 void VornWaveView::drawGround(juce::Graphics& g, int waveH) const
@@ -104,12 +108,12 @@ void VornWaveView::drawGround(juce::Graphics& g, int waveH) const
 
 void VornWaveView::paint(juce::Graphics& g)
 {
-    const auto waveH = vornwave::waveHeight(getHeight());
     if (bound && display.hasRegion && isDrawable())
         return paintClip(g);
 
+    // Without a clip there is no ruler or overview: the message has the whole view.
     paintBeneath(g);
-    drawGround(g, waveH);
+    drawGround(g, getHeight());
     if (!bound)
         paintMessage(g, vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName()));
     else if (!display.hasRegion)
@@ -139,13 +143,18 @@ void VornWaveView::paintBeneath(juce::Graphics& g)
 
 void VornWaveView::paintMessage(juce::Graphics& g, const juce::String& text) const
 {
+    const auto font = family::familyFont(12.5f, true);
+    const auto area = vornwave::messageArea(getWidth(), getHeight());
     g.setColour(family::familyPalette(*this).textDim);
-    g.setFont(family::familyFont(12.5f, true));
-    g.drawFittedText(text, 24, 8, std::max(0, getWidth() - 48), std::max(0, getHeight() - 64),
-                     juce::Justification::centred, 3);
+    g.setFont(font);
+    // As many lines as the area holds, and never narrowed.
+    g.drawFittedText(
+        text, area, juce::Justification::centred,
+        std::max(1, static_cast<int>(static_cast<float>(area.getHeight()) / font.getHeight())),
+        1.0f);
 }
 
-VornWaveView::LayerKey VornWaveView::layerKeyNow() const
+VornWaveView::LayerKey VornWaveView::layerKeyNow(float scale) const
 {
     const auto& palette = family::familyPalette(*this);
     LayerKey key;
@@ -154,11 +163,12 @@ VornWaveView::LayerKey VornWaveView::layerKeyNow() const
                          ? getParentComponent()->getLocalBounds().getBottomRight()
                          : juce::Point<int>();
     key.opaque = isOpaque();
+    key.scale = scale;
     key.start = view.start;
     key.span = view.span;
     key.total = view.total;
-    key.envelope = display.envelope.get();
-    key.segments = display.segments.get();
+    key.envelope = display.envelope;
+    key.segments = display.segments;
     key.regionStart = display.regionStart;
     key.regionEnd = display.regionEnd;
     key.sampleRate = display.sampleRate;
@@ -189,7 +199,7 @@ void VornWaveView::drawStillLayer(juce::Graphics& g)
         drawThreshold(g, waveH);
         drawControlMarks(g, waveH);
     }
-    drawRulerLabels(g, vornwave::rulerArea(w, h).toFloat());
+    drawRulerTicks(g, vornwave::rulerArea(w, h).toFloat());
     drawOverview(g, vornwave::overviewArea(w, h).toFloat());
 }
 
@@ -199,19 +209,23 @@ void VornWaveView::paintClip(juce::Graphics& g)
     const auto h = getHeight();
     const auto waveH = vornwave::waveHeight(h);
 
-    // The layer holds the envelope and segments it was drawn from only by address, so it is
-    // trusted only while the display still holds them (the key compares them with the display's).
-    const auto key = layerKeyNow();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto wholeScale = juce::roundToInt(scale);
+    const auto keepable = w > 0 && h > 0 && wholeScale >= 1 &&
+                          std::abs(scale - static_cast<float>(wholeScale)) < 1e-4f;
+    const auto key = layerKeyNow(scale);
     const auto layerIsCurrent = stillLayer.isValid() && key == stillLayerKey;
-    if (!layerIsCurrent && key == lastPaintedKey && w > 0 && h > 0)
+    if (!layerIsCurrent && keepable && key == lastPaintedKey)
     {
         const auto format = isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
-        if (stillLayer.getWidth() != w || stillLayer.getHeight() != h ||
+        const auto lw = w * wholeScale, lh = h * wholeScale;
+        if (stillLayer.getWidth() != lw || stillLayer.getHeight() != lh ||
             stillLayer.getFormat() != format)
-            stillLayer = juce::Image(format, w, h, true, juce::SoftwareImageType());
+            stillLayer = juce::Image(format, lw, lh, true, juce::SoftwareImageType());
         else
             stillLayer.clear(stillLayer.getBounds());
         juce::Graphics layer(stillLayer);
+        layer.addTransform(juce::AffineTransform::scale(static_cast<float>(wholeScale)));
         drawStillLayer(layer);
         stillLayerKey = key;
     }
@@ -221,7 +235,8 @@ void VornWaveView::paintClip(juce::Graphics& g)
     {
         // An image is drawn at the colour's opacity, which a parent's painting may have left low.
         g.setOpacity(1.0f);
-        g.drawImageAt(stillLayer, 0, 0);
+        g.drawImageTransformed(stillLayer,
+                               juce::AffineTransform::scale(1.0f / static_cast<float>(wholeScale)));
     }
     else
         drawStillLayer(g);
@@ -237,6 +252,8 @@ void VornWaveView::paintClip(juce::Graphics& g)
         drawThresholdPill(g, waveH);
         drawPlayhead(g, waveH);
     }
+    // Drawn over the kept picture, so that the one the pill would half cover can be left out.
+    drawRulerLabels(g, vornwave::rulerArea(w, h).toFloat());
     drawRulerPill(g, vornwave::rulerArea(w, h).toFloat());
     drawOverviewPlayhead(g, vornwave::overviewArea(w, h).toFloat());
 }
@@ -349,51 +366,49 @@ void VornWaveView::drawPlayhead(juce::Graphics& g, int waveH) const
     }
 }
 
+void VornWaveView::drawRulerTicks(juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    g.setColour(family::familyPalette(*this).textDim.withAlpha(0.6f));
+    for (const auto& label : vornwave::rulerLabels(view.start, view.span, getWidth(), area))
+        g.fillRect(juce::Rectangle<float>(label.tickX, area.getY(), 1.0f, 4.0f));
+}
+
 void VornWaveView::drawRulerLabels(juce::Graphics& g, juce::Rectangle<float> area) const
 {
-    const auto& palette = family::familyPalette(*this);
-    const auto w = getWidth();
-    const auto secondsPerPixel = view.span / w;
-    const auto step = vornwave::rulerStep(view.span, w);
+    g.setColour(family::familyPalette(*this).textDim);
+    g.setFont(vornwave::rulerFont());
+    for (const auto& label :
+         vornwave::labelsBeside(vornwave::rulerLabels(view.start, view.span, getWidth(), area),
+                                rulerPill(display.playhead, area)))
+        g.drawText(label.text, label.box, juce::Justification::centred, false);
+}
 
-    g.setFont(family::familyFont(10.0f, false));
-    for (auto t = std::ceil(view.start / step) * step; t <= view.start + view.span + 1e-9;
-         t += step)
-    {
-        const auto x = static_cast<float>((t - view.start) / secondsPerPixel);
-        g.setColour(palette.textDim.withAlpha(0.6f));
-        g.fillRect(juce::Rectangle<float>(x, area.getY(), 1.0f, 4.0f));
-        g.setColour(palette.textDim);
-        g.drawText(
-            family::formatTime(t, step),
-            juce::Rectangle<float>(x - 30.0f, area.getY() + 3.0f, 60.0f, area.getHeight() - 3.0f),
-            juce::Justification::centred, true);
-    }
+std::optional<juce::Rectangle<float>> VornWaveView::rulerPill(const VornPlayhead& p,
+                                                              juce::Rectangle<float> area) const
+{
+    if (!p.known || p.seconds < view.start || p.seconds > view.start + view.span)
+        return std::nullopt;
+    return vornwave::rulerPillBox(static_cast<float>(xOfTime(p.seconds)), getWidth(), area);
 }
 
 void VornWaveView::drawRulerPill(juce::Graphics& g, juce::Rectangle<float> area) const
 {
     const auto& palette = family::familyPalette(*this);
-    const auto w = getWidth();
-    const auto step = vornwave::rulerStep(view.span, w);
+    const auto step = vornwave::rulerStep(view.span, getWidth());
     const auto& p = display.playhead;
-    if (!p.known || p.seconds < view.start || p.seconds > view.start + view.span)
+    const auto box = rulerPill(p, area);
+    if (!box)
         return;
 
     const auto text = family::formatTime(std::max(p.seconds, 0.0), std::min(0.1, step));
-    const auto px = static_cast<float>((p.seconds - view.start) / view.span * w);
-    const auto ph = area.getHeight() + 1.0f;
-    const auto pillY = area.getY() + area.getHeight() / 2.0f + 1.0f - ph / 2.0f;
-    const auto pillX = vornwave::rulerPillX(px, w);
-
+    const auto pill = box->withTrimmedLeft(1.0f).withTrimmedRight(1.0f);
     g.setColour(palette.surface);
-    g.fillRect(juce::Rectangle<float>(pillX - 1.0f, pillY, 60.0f, ph));
+    g.fillRect(*box);
     g.setColour(p.recent ? palette.text : palette.text.interpolatedWith(palette.surface, 0.55f));
-    g.fillRoundedRectangle(juce::Rectangle<float>(pillX, pillY, 58.0f, ph), ph / 2.0f);
+    g.fillRoundedRectangle(pill, pill.getHeight() / 2.0f);
     g.setColour(palette.surface);
     g.setFont(family::familyFont(9.5f, false));
-    g.drawText(text, juce::Rectangle<float>(pillX, pillY, 58.0f, ph), juce::Justification::centred,
-               true);
+    g.drawText(text, pill, juce::Justification::centred, true);
 }
 
 void VornWaveView::drawOverview(juce::Graphics& g, juce::Rectangle<float> area)

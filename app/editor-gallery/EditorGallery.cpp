@@ -1,4 +1,5 @@
-// Paints the plug-in's real editor, light and dark, into two PNGs:
+// Paints the plug-in's real editor, light and dark, into two PNGs, and the light one once more
+// in its steady state (painted twice) into editor-2x.png:
 //   editor_gallery <recording.wav> <output folder>
 // The editor belongs to an instance that a host document has bound to a track holding the
 // recording, analysed and trimmed as the main job's example does, with the playhead parked
@@ -11,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -27,12 +30,15 @@ void parkPlayhead(zrtarrow::Track& track, double seconds)
                                track.getSampleRate(), false);
 }
 
-bool writePng(VornEditor& editor, const juce::File& file)
+// paints times the editor into one image, the last paint being the one written: a second
+// paint of the same state shows what the waveform view keeps once nothing changes.
+bool writePng(VornEditor& editor, const juce::File& file, int paints)
 {
     juce::Image image(juce::Image::RGB,
                       juce::roundToInt(static_cast<float>(editor.getWidth()) * scale),
                       juce::roundToInt(static_cast<float>(editor.getHeight()) * scale), true,
                       juce::SoftwareImageType());
+    for (int paint = 0; paint < paints; ++paint)
     {
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
@@ -76,11 +82,11 @@ int main(int argc, char** argv)
         auto track = zrtarrow::Track::openAnalysed(options, progress);
         if (track == nullptr)
             return 1;
-        parkPlayhead(*track, 4.2);
-
         folder.createDirectory();
         for (const bool dark : {false, true})
         {
+            // Parked again for each picture, so both show a fresh report of the same stop.
+            parkPlayhead(*track, 4.2);
             auto& processor = track->getProcessor();
             processor.setDarkMode(dark);
             std::unique_ptr<VornEditor> editor(dynamic_cast<VornEditor*>(processor.createEditor()));
@@ -91,12 +97,16 @@ int main(int argc, char** argv)
             content.timerCallback();
             content.holdTracker.held = nullptr;
 
-            const auto file = folder.getChildFile(dark ? "editor-dark.png" : "editor-light.png");
-            if (!writePng(*editor, file))
-            {
-                std::fprintf(stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
-                result = 1;
-            }
+            std::vector<std::pair<juce::File, int>> pictures{
+                {folder.getChildFile(dark ? "editor-dark.png" : "editor-light.png"), 1}};
+            if (!dark)
+                pictures.push_back({folder.getChildFile("editor-2x.png"), 2});
+            for (const auto& [file, paints] : pictures)
+                if (!writePng(*editor, file, paints))
+                {
+                    std::fprintf(stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+                    result = 1;
+                }
         }
     }
     return result;

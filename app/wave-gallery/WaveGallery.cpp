@@ -3,6 +3,7 @@
 // The recording (the main job's example) is read and analysed by the plug-in through its editor
 // face. Needs no display. Settings and log go to a temporary folder while the plug-in runs.
 #include "app/wave-gallery/AnalysedClip.h"
+#include "editor/TrimKnobs.h"
 
 #include "family/Drawing.h"
 #include "family/FamilyFont.h"
@@ -84,14 +85,14 @@ std::vector<Panel> panels()
          {
              v.setDisplay(d, true);
              v.setHover(VornWaveView::thresholdControl,
-                        "Threshold " + juce::String(d.controls.thresholdDb) + " dB");
+                        readoutText(trimKnobs()[0], d.controls.thresholdDb));
          }},
         {"Min silence hovered",
          [](VornWaveView& v, const VornDisplay& d)
          {
              v.setDisplay(d, true);
              v.setHover(VornWaveView::minSilenceControl,
-                        "Min silence " + juce::String(d.controls.gapMs) + " ms");
+                        readoutText(trimKnobs()[3], d.controls.gapMs));
          }},
         {"Reading",
          [](VornWaveView& v, const VornDisplay& d)
@@ -191,6 +192,8 @@ int main(int argc, char** argv)
                       juce::roundToInt(static_cast<float>(height) * scale), true,
                       juce::SoftwareImageType());
     {
+        // The not-connected panel names the log in the reader's home, not this machine's.
+        const ScopedVariable neutralHome("XDG_STATE_HOME", juce::File("/home/you/.local/state"));
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
         paintColumn(g, false, clip.display, 0, height);

@@ -4,6 +4,8 @@
 #include "tests/family/KitTestSupport.h"
 #include "tests/support/SettingsFixture.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <optional>
 
 namespace
@@ -246,6 +248,195 @@ TEST_F(Content, ExportButtonWritesThroughTheHost)
     pump(50);
     EXPECT_EQ(host.exports, 1);
     EXPECT_EQ(content.exportChip.lastExport().files, host.nextExport.files);
+}
+
+// A knob drag belongs to the clip it began on, and a push changes only the control that moved:
+// the host's selection changing in the middle of a drag must leave the new clip alone.
+TEST_F(Content, AKnobDragChangesOnlyItsControlOfTheClipItBeganOn)
+{
+    host.showClip(3.0, "A");
+    host.display.clipId = "A";
+    const vorn::Controls a{-40.0f, 10.0f, 150.0f, 200.0f, 5.0f, false, true, false};
+    const vorn::Controls b{-30.0f, 50.0f, 600.0f, 900.0f, 20.0f, true, false, false};
+    host.display.controls = a;
+    host.hidden["B"] = b;
+    content.timerCallback();
+
+    auto& tail = content.tailSlider;
+    hold(tail);
+    tail.mouseDown(kittest::mouseAt(tail, 20.0f, 20.0f, 20.0f));
+    tail.setValue(300.0, juce::sendNotificationSync);
+    host.switchTo("B"); // the host now shows another clip
+    content.timerCallback();
+    tail.setValue(320.0, juce::sendNotificationSync);
+    tail.mouseUp(kittest::mouseAt(tail, 20.0f, 20.0f, 20.0f));
+    release();
+
+    const auto& nowA = host.hidden["A"];
+    EXPECT_FLOAT_EQ(nowA.tailMs, 320.0f);
+    EXPECT_FLOAT_EQ(nowA.thresholdDb, a.thresholdDb);
+    EXPECT_FLOAT_EQ(nowA.preRollMs, a.preRollMs);
+    EXPECT_EQ(nowA.allSilences, a.allSilences);
+    EXPECT_EQ(nowA.trimOn, a.trimOn);
+    const auto& nowB = host.display.controls;
+    const std::pair<float, float> unchanged[] = {{nowB.thresholdDb, b.thresholdDb},
+                                                 {nowB.preRollMs, b.preRollMs},
+                                                 {nowB.tailMs, b.tailMs},
+                                                 {nowB.gapMs, b.gapMs},
+                                                 {nowB.fadeMs, b.fadeMs}};
+    for (const auto& [now, was] : unchanged)
+        EXPECT_FLOAT_EQ(now, was);
+    EXPECT_EQ(nowB.allSilences, b.allSilences);
+    EXPECT_EQ(nowB.trimOn, b.trimOn);
+
+    // After the drag a change goes to the clip shown, again only the control that moved.
+    content.trimToggle.triggerClick();
+    pump(20);
+    EXPECT_TRUE(host.display.controls.trimOn);
+    EXPECT_FLOAT_EQ(host.display.controls.tailMs, b.tailMs);
+    EXPECT_FLOAT_EQ(host.hidden["A"].tailMs, 320.0f);
+}
+
+// The chip must drag a file of the controls as they are, whatever the display still says.
+TEST_F(Content, TheChipExportsAgainForEveryChangeOfTheFile)
+{
+    host.showClip(2.0);
+    host.display.clipId = "take";
+    host.nextExport.files.add("/tmp/Take 1 vorn.wav");
+    content.exportChip.dragFilesOut = [](const juce::StringArray&) {};
+    content.timerCallback();
+    const auto dragChip = [this]
+    {
+        auto& chip = content.exportChip;
+        chip.mouseDrag(kittest::mouseAt(chip, 40.0f, 10.0f, 10.0f));
+        chip.mouseUp(kittest::mouseAt(chip, 40.0f, 10.0f, 10.0f));
+    };
+    dragChip();
+    ASSERT_EQ(host.exports, 1);
+    dragChip();
+    EXPECT_EQ(host.exports, 1) << "nothing changed";
+
+    // A drag right after a turn of a knob, before any tick.
+    content.tailSlider.setValue(300.0, juce::sendNotificationSync);
+    dragChip();
+    ASSERT_EQ(host.exports, 2);
+    EXPECT_FLOAT_EQ(host.exportedWith.back().tailMs, 300.0f);
+
+    // The host changes Pre-roll; its new segment list takes the freed list's memory.
+    alignas(std::vector<vorn::Segment>) unsigned char slot[sizeof(std::vector<vorn::Segment>)];
+    const auto listInSlot = [&slot](std::vector<vorn::Segment> s)
+    {
+        return std::shared_ptr<const std::vector<vorn::Segment>>(
+            new (slot) std::vector<vorn::Segment>(std::move(s)),
+            [](const std::vector<vorn::Segment>* p) { p->~vector(); });
+    };
+    host.display.segments = listInSlot({{0, 24000}});
+    content.timerCallback();
+    dragChip();
+    ASSERT_EQ(host.exports, 2) << "the list follows the controls: the file is the same";
+    host.display.segments = nullptr;
+    content.timerCallback(); // the list is freed here
+    host.display.segments = listInSlot({{0, 12000}});
+    host.display.controls.preRollMs = 40.0f;
+    dragChip(); // before the tick that shows it
+    EXPECT_EQ(host.exports, 3);
+    EXPECT_FLOAT_EQ(host.exportedWith.back().preRollMs, 40.0f);
+    host.display.segments = nullptr;
+    content.timerCallback();
+}
+
+namespace
+{
+
+// Records what a component asks to have repainted, in place of a window.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        everything = true;
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.add(area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    bool everything = false;
+    juce::RectangleList<int> areas;
+};
+
+} // namespace
+
+// With nothing changing, a tick repaints nothing and the waveform view's frame timer rests.
+TEST_F(Content, AnIdleTickRepaintsNothingAndTheViewsTimerRests)
+{
+    host.showClip(5.0);
+    host.display.playhead = {true, true, 1.0, false};
+    content.setSize(700, 666);
+    content.setVisible(true);
+    auto* recorder = new RepaintRecorder;
+    content.setCachedComponentImage(recorder);
+    content.timerCallback();
+    content.timerCallback();
+    EXPECT_FALSE(content.wave.isTimerRunning());
+    recorder->everything = false;
+    recorder->areas.clear();
+
+    content.timerCallback();
+    EXPECT_FALSE(recorder->everything);
+    EXPECT_TRUE(recorder->areas.isEmpty()) << recorder->areas.getBounds().toString();
+
+    // Playing, the view's timer runs and a tick repaints the playhead's marks, not the editor.
+    host.display.playhead = {true, true, 1.5, true};
+    content.timerCallback();
+    EXPECT_TRUE(content.wave.isTimerRunning());
+    EXPECT_FALSE(recorder->everything);
+    EXPECT_FALSE(recorder->areas.getBounds().contains(content.getLocalBounds()));
+    host.display.playhead = {true, true, 1.5, false};
+    content.timerCallback();
+    content.wave.timerCallback();
+    EXPECT_FALSE(content.wave.isTimerRunning());
+    content.setCachedComponentImage(nullptr);
+}
+
+// The threshold reads with a point whatever locale the host sets for the C library, as the
+// waveform view's pill writes it.
+TEST_F(Content, TheThresholdTextIgnoresTheCLibrarysLocale)
+{
+    const juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const auto locale = folder.getFile().getChildFile("de_DE.UTF-8").getFullPathName();
+    const auto made =
+        std::system(("localedef -i de_DE -f UTF-8 '" + locale + "' 2>/dev/null").toRawUTF8());
+    setenv("LOCPATH", folder.getFile().getFullPathName().toRawUTF8(), 1);
+    const auto* german = setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (made != 0 || german == nullptr)
+    {
+        unsetenv("LOCPATH");
+        GTEST_SKIP() << "no German locale can be made here";
+    }
+    ASSERT_EQ(juce::String::formatted("%g", 1.5), "1,5") << "the locale is not in effect";
+
+    content.thresholdSlider.setValue(-44.9, juce::dontSendNotification);
+    const auto knobText = content.thresholdSlider.getTextFromValue(-44.9);
+    host.showClip(3.0);
+    vorn::ThresholdSuggestion suggested;
+    suggested.missing = vorn::NoSuggestion::none;
+    suggested.thresholdDb = -52.3f;
+    host.display.suggestion = suggested;
+    content.timerCallback();
+    const auto menu = content.thresholdMenu();
+    juce::PopupMenu::MenuItemIterator items(menu);
+    const auto menuText = items.next() ? items.getItem().text : juce::String();
+    setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+    folder.getFile().deleteRecursively();
+
+    EXPECT_EQ(knobText, "-44.9 dB");
+    EXPECT_EQ(menuText, "Set from this clip's noise floor (-52.3 dB)");
 }
 
 TEST(KeptSummary, CountsOnlyTheClipsPartOfThePublishedSegments)

@@ -1,4 +1,5 @@
 #include "editor/ExportChip.h"
+#include "editor/ExportVersion.h"
 #include "family/FamilyLookAndFeel.h"
 #include "tests/family/KitTestSupport.h"
 
@@ -146,31 +147,67 @@ TEST(ExportInfoLine, LengthAndWhereToDrop)
     }
 }
 
-TEST(ExportKey, ChangesWithWhatChangesTheFile)
+TEST(ExportVersion, ChangesWithWhatChangesTheFile)
 {
     VornDisplay d;
     d.hasRegion = true;
+    d.clipId = "take";
     d.envelope = std::make_shared<vorn::Envelope>();
     d.segments = std::make_shared<std::vector<vorn::Segment>>();
     d.regionStart = 100;
     d.regionEnd = 48000;
-    const auto base = exportKeyOf(d);
-    EXPECT_EQ(exportKeyOf(d), base);
+    ExportVersion version;
+    version.update(d);
+    const auto base = version.current();
+    version.update(d);
+    EXPECT_EQ(version.current(), base);
+    d.segments = std::make_shared<std::vector<vorn::Segment>>();
+    version.update(d);
+    EXPECT_EQ(version.current(), base) << "the list follows the controls and the envelope";
 
     const std::vector<std::pair<const char*, std::function<void(VornDisplay&)>>> changes = {
         {"fade", [](VornDisplay& x) { x.controls.fadeMs = 5.5f; }},
-        {"segments",
-         [](VornDisplay& x) { x.segments = std::make_shared<std::vector<vorn::Segment>>(); }},
+        {"pre-roll", [](VornDisplay& x) { x.controls.preRollMs = 20.0f; }},
+        {"tail", [](VornDisplay& x) { x.controls.tailMs = 90.0f; }},
+        {"min silence", [](VornDisplay& x) { x.controls.gapMs = 300.0f; }},
+        {"mode", [](VornDisplay& x) { x.controls.allSilences = true; }},
+        {"threshold", [](VornDisplay& x) { x.controls.thresholdDb = -30.0f; }},
         {"envelope", [](VornDisplay& x) { x.envelope = std::make_shared<vorn::Envelope>(); }},
         {"start", [](VornDisplay& x) { x.regionStart = 101; }},
         {"end", [](VornDisplay& x) { x.regionEnd = 48001; }},
+        {"clip", [](VornDisplay& x) { x.clipId = "another take"; }},
     };
     for (const auto& [name, change] : changes)
     {
+        ExportVersion v;
+        v.update(d);
+        const auto before = v.current();
         auto copy = d;
         change(copy);
-        EXPECT_NE(exportKeyOf(copy), base) << name;
+        v.update(copy);
+        EXPECT_NE(v.current(), before) << name;
     }
+}
+
+// A freed envelope's memory is soon reused; the newcomer at its address is another file.
+TEST(ExportVersion, ANewEnvelopeAtAFreedOnesAddressCounts)
+{
+    alignas(vorn::Envelope) unsigned char slot[sizeof(vorn::Envelope)];
+    const auto envelopeInSlot = [&slot]
+    {
+        return std::shared_ptr<const vorn::Envelope>(
+            new (slot) vorn::Envelope(), [](const vorn::Envelope* e) { e->~Envelope(); });
+    };
+    VornDisplay d;
+    d.hasRegion = true;
+    d.envelope = envelopeInSlot();
+    ExportVersion version;
+    version.update(d);
+    const auto before = version.current();
+    d.envelope = nullptr; // the first envelope is freed here
+    d.envelope = envelopeInSlot();
+    version.update(d);
+    EXPECT_NE(version.current(), before);
 }
 
 } // namespace

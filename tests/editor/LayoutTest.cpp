@@ -1,4 +1,5 @@
 #include "editor/EditorLayout.h"
+#include "editor/EditorPainting.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,52 @@ TEST(EditorLayout, BandsAtTheDefaultTheSmallestAndTheLargestSize)
         EXPECT_EQ(l.zoomButtons, c.zoomButtons);
         EXPECT_EQ(l.themeButton, R(c.width - 52, 20, 28, 28));
         EXPECT_EQ(l.helpButton, R(c.width - 86, 20, 28, 28));
+    }
+}
+
+// The clip's name and the summary each take the room beside the zoom buttons: a long name is
+// not cut at a fixed width, and at the narrowest window the summary stays clear of the buttons.
+TEST(EditorLayout, TheCardsTextsTakeTheRoomBesideTheZoomButtons)
+{
+    family::FamilyLookAndFeel lookAndFeel;
+    lookAndFeel.setDark(false);
+    VornDisplay day;
+    day.hasRegion = true;
+    day.name = "A rather long name of a take";
+    auto envelope = std::make_shared<vorn::Envelope>();
+    envelope->sampleRate = 48000.0;
+    day.envelope = std::move(envelope);
+    day.sampleRate = 48000.0;
+    day.regionEnd = 48000LL * 86400;
+    day.segments = std::make_shared<const std::vector<vorn::Segment>>(
+        std::vector<vorn::Segment>{{0, 48000LL * 12345}});
+    ASSERT_EQ(keptSummary(day), "keeps 12345.0 s of 86400.0 s");
+
+    for (const auto width : {480, 700})
+    {
+        SCOPED_TRACE(width);
+        const auto layout = layoutEditor(width, 666);
+        const auto paint = [&](const VornDisplay& d)
+        {
+            juce::Image image(juce::Image::ARGB, width, 666, true, juce::SoftwareImageType());
+            juce::Graphics g(image);
+            paintEditor(g, lookAndFeel, width, 666, layout, d);
+            return image;
+        };
+        const auto withTexts = paint(day), without = paint(VornDisplay());
+
+        int touched = 0;
+        for (int y = layout.zoomButtons.getY(); y < layout.zoomButtons.getBottom(); ++y)
+            for (int x = layout.zoomButtons.getX(); x < layout.zoomButtons.getRight(); ++x)
+                touched += withTexts.getPixelAt(x, y) != without.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(touched, 0) << "a text reaches under the zoom buttons";
+
+        // Past the first 100 pixels of the name, where it used to be cut.
+        int nameInk = 0;
+        for (int y = layout.clipName.getY(); y < layout.clipName.getBottom(); ++y)
+            for (int x = layout.waveCard.getX() + 120; x < layout.zoomButtons.getX(); ++x)
+                nameInk += withTexts.getPixelAt(x, y) != without.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_GT(nameInk, 8);
     }
 }
 

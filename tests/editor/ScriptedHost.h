@@ -2,6 +2,7 @@
 
 #include "processor/VornEditorHost.h"
 
+#include <map>
 #include <vector>
 
 namespace vorntest
@@ -21,6 +22,26 @@ public:
         if (followPushes)
             display.controls = c;
     }
+    // Into the clip named, displayed or not; the display follows as for setControls.
+    void changeControl(const juce::String& clipId, const ControlChange& change) override
+    {
+        const auto shown = clipId == display.clipId;
+        auto& clip = shown ? display.controls : hidden[clipId];
+        auto controls = clip;
+        change(controls);
+        pushes.push_back(controls);
+        pushedTo.push_back(clipId);
+        if (followPushes || !shown)
+            clip = controls;
+    }
+    // Shows the clip named, keeping the one shown until now among the hidden ones.
+    void switchTo(const juce::String& clipId)
+    {
+        hidden[display.clipId] = display.controls;
+        display.clipId = clipId;
+        display.controls = hidden[clipId];
+        hidden.erase(clipId);
+    }
     void seekTo(double seconds) override { seeks.push_back(seconds); }
     VornPlayhead playheadNow() const override { return display.playhead; }
     bool isDarkMode() const override { return dark; }
@@ -30,6 +51,7 @@ public:
     vorn::ExportResult exportCurrent() override
     {
         ++exports;
+        exportedWith.push_back(display.controls);
         return nextExport;
     }
 
@@ -59,6 +81,9 @@ public:
     bool dark = false;
     bool bypassed = false;
     std::vector<vorn::Controls> pushes;
+    std::vector<juce::String> pushedTo;            // the clip of each push
+    std::map<juce::String, vorn::Controls> hidden; // clips not displayed, by clipId
+    std::vector<vorn::Controls> exportedWith;      // the controls at each export
     std::vector<double> seeks;
     int exports = 0;
     vorn::ExportResult nextExport;

@@ -130,6 +130,35 @@ TEST_F(Display, ControlsGoToTheClipTheInstanceAndTheDefaults)
     EXPECT_EQ(vorndefaults::load().thresholdDb, -20.0f);
 }
 
+// A change names its clip: it reaches that clip whichever the host shows by now, leaves the
+// clip's other controls alone, and is dropped when the clip has left the document.
+TEST_F(Display, AChangeGoesToTheClipItNamesAndOnlyToItsControl)
+{
+    auto& instance = bind({true, true, true});
+    const auto a = addRegion(source, 0.0, 1.0, juce::String("A"));
+    const auto b = addRegion(source, 2.0, 1.0, juce::String("B"));
+    const auto controlsOf = [this](arahost::Region region)
+    { return plugIn(region)->getAudioModification<VornAudioModification>()->getControls(); };
+    instance.setSelection({a});
+    const auto clipA = processor->getDisplay().clipId;
+    processor->changeControl(clipA, [](vorn::Controls& c) { c.thresholdDb = -33.0f; });
+
+    instance.setSelection({b});
+    const auto clipB = processor->getDisplay().clipId;
+    EXPECT_NE(clipB, clipA);
+    processor->changeControl(clipA, [](vorn::Controls& c) { c.tailMs = 321.0f; });
+    EXPECT_EQ(controlsOf(a).tailMs, 321.0f);
+    EXPECT_EQ(controlsOf(a).thresholdDb, -33.0f);
+    EXPECT_EQ(controlsOf(b).tailMs, vorn::Controls().tailMs);
+    EXPECT_EQ(controlsOf(b).thresholdDb, vorn::Controls().thresholdDb);
+    EXPECT_EQ(vorndefaults::load().tailMs, 321.0f);
+
+    const auto before = controlsOf(b);
+    processor->changeControl("no such clip", [](vorn::Controls& c) { c.fadeMs = 40.0f; });
+    EXPECT_EQ(controlsOf(b).fadeMs, before.fadeMs);
+    EXPECT_EQ(processor->getDisplay().controls.fadeMs, before.fadeMs);
+}
+
 TEST_F(Display, SeekAsksTheHostForThePositionFromTheClipStart)
 {
     auto& instance = bind({true, false, false});

@@ -26,6 +26,11 @@ public:
         controls = c;
         controlsSet.push_back(c);
     }
+    void changeControl(const juce::String& clipId, const ControlChange& change) override
+    {
+        changedClips.push_back(clipId);
+        VornEditorHost::changeControl(clipId, change);
+    }
     void seekTo(double seconds) override { seeks.push_back(seconds); }
     VornPlayhead playheadNow() const override { return playhead; }
     bool isDarkMode() const override { return dark; }
@@ -48,6 +53,7 @@ public:
 
     std::vector<double> seeks;               // every seekTo, in order
     std::vector<vorn::Controls> controlsSet; // every setControls, in order
+    std::vector<juce::String> changedClips;  // the clip each changeControl named, in order
     int exports = 0;
 };
 

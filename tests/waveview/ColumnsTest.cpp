@@ -169,11 +169,6 @@ TEST_F(ColumnCache, ComputesAgainWhenAnyPartOfTheKeyChanges)
     const Change changes[] = {
         {"new envelope", [&] { show(clipDisplay(envelopeOf(envelope->levels), segments)); }, 0.0,
          10.0, 100},
-        {"new segment list",
-         [&] {
-             show(clipDisplay(envelope, segmentsOf({{0, 48000}})));
-         },
-         0.0, 10.0, 100},
         {"new range", [] {}, 0.0, 5.0, 100},
         {"new width", [] {}, 0.0, 10.0, 99},
     };
@@ -187,6 +182,28 @@ TEST_F(ColumnCache, ComputesAgainWhenAnyPartOfTheKeyChanges)
         c.apply();
         EXPECT_FLOAT_EQ(view.columnsFor(cache, c.from, c.to, c.count).front().level, 0.25f);
     }
+}
+
+// The levels depend on the envelope alone. A new segment list, as every change of a trim
+// control brings, sorts the columns into kept and cut again without scanning the levels, which
+// for a long clip is what made every change stall the editor.
+TEST_F(ColumnCache, ANewSegmentListSortsTheColumnsAgainWithoutScanningTheLevels)
+{
+    EXPECT_TRUE(view.columnsFor(cache, 0.0, 10.0, 100).front().kept);
+    std::fill(envelope->levels.begin(), envelope->levels.end(), 0.25f);
+
+    show(clipDisplay(envelope, segmentsOf({{48000 * 5, 48000 * 10}})));
+    const auto& columns = view.columnsFor(cache, 0.0, 10.0, 100);
+    EXPECT_FLOAT_EQ(columns.front().level, 0.5f) << "the levels were scanned again";
+    EXPECT_FALSE(columns.front().kept);
+    EXPECT_TRUE(columns.back().kept);
+    const auto fresh = vornwave::computeColumns(
+        *envelope, segmentsOf({{48000 * 5, 48000 * 10}}).get(), rate, 0, 0.0, 10.0, 100);
+    for (size_t i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(columns[i].kept, fresh[i].kept) << i;
+
+    show(clipDisplay(envelope, nullptr));
+    EXPECT_FALSE(view.columnsFor(cache, 0.0, 10.0, 100).back().kept);
 }
 
 // Two clips cut from one recording share its envelope and segment list; the same length at

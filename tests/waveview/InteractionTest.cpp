@@ -91,6 +91,31 @@ TEST_F(Interaction, APressOnAThresholdLineSetsItAtOnceWithinTheControlsRange)
     EXPECT_TRUE(host.controlsSet.empty());
 }
 
+// A drag of the threshold line belongs to the clip it began on, even when the host shows
+// another clip before the drag ends; a later press goes to the clip shown then.
+TEST_F(Interaction, AThresholdDragStaysWithTheClipItBeganOn)
+{
+    auto a = host.display;
+    a.clipId = "A";
+    show(a);
+    const auto upper = lineY(-45.0);
+    press(400.0f, upper);
+    auto b = a;
+    b.clipId = "B";
+    show(b);
+    drag(400.0f, upper - 20.0f);
+    release(400.0f, upper - 20.0f);
+    ASSERT_EQ(host.changedClips.size(), 2u);
+    EXPECT_EQ(host.changedClips[0], "A");
+    EXPECT_EQ(host.changedClips[1], "A");
+
+    show(host.getDisplay());
+    press(400.0f, lineY(host.controls.thresholdDb));
+    release(400.0f, lineY(host.controls.thresholdDb));
+    ASSERT_EQ(host.changedClips.size(), 3u);
+    EXPECT_EQ(host.changedClips[2], "B");
+}
+
 TEST_F(Interaction, ADoubleClickOnALineResetsTheThreshold)
 {
     host.controls.thresholdDb = -30.0f;

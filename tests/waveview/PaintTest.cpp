@@ -1,10 +1,13 @@
+#include "family/FamilyFont.h"
 #include "family/FamilyLookAndFeel.h"
 #include "platform/UserFolders.h"
 #include "tests/waveview/WaveViewFixture.h"
+#include "waveview/RulerLabels.h"
 #include "waveview/WaveGeometry.h"
 #include "waveview/WaveTexts.h"
 
 #include <functional>
+#include <set>
 
 using namespace wavetest;
 
@@ -192,9 +195,11 @@ TEST_F(Paint, ShowsEachMessageWithNothingElse)
             for (int x = 24; x < width - 24; ++x)
                 textInk += near(image.getPixelAt(x, y), ground()) ? 0.0 : 1.0;
         EXPECT_GT(textInk, 200.0);
-        for (int y = centre * 2; y < paintHeight; ++y)
-            for (int x = 0; x < width; x += 3)
-                ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << "x " << x << ", y " << y;
+        // The message has the whole view: its ground goes down to the bottom, with no ruler
+        // ticks or overview on it.
+        for (int y = paintHeight - 24; y < paintHeight - 12; ++y)
+            for (int x = 12; x < width - 12; x += 3)
+                ASSERT_TRUE(pixelIs(image, x, y, ground())) << "x " << x << ", y " << y;
     }
 }
 
@@ -207,9 +212,11 @@ TEST(Ruler, SpacesLabelsAtLeast80PixelsApart)
         int width;
         double step;
     };
-    const Case cases[] = {{1.0, 800, 0.1},      {0.25, 2320, 0.01},
-                          {1.0, 799, 0.2},      {3600.0, 2320, 300.0},
-                          {3600.0, 80, 3600.0}, {3600.0 * 1.0001, 80, 7200.0}};
+    const Case cases[] = {{1.0, 800, 0.1},         {0.25, 2320, 0.01},
+                          {1.0, 799, 0.2},         {3600.0, 2320, 300.0},
+                          {3600.0, 80, 3600.0},    {3600.0 * 1.0001, 80, 7200.0},
+                          {86400.0, 400, 21600.0}, {86400.0, 200, 43200.0},
+                          {86400.0, 80, 86400.0},  {86400.0 * 3.5, 80, 86400.0 * 4.0}};
     for (const auto& c : cases)
         EXPECT_EQ(vornwave::rulerStep(c.span, c.width), c.step) << c.span << " s, " << c.width;
 }
@@ -223,6 +230,40 @@ TEST(WaveTexts, NameTheWayOutAndTheUsersOwnLog)
     EXPECT_TRUE(message.contains("zr-tarrow edit"));
     EXPECT_TRUE(vornwave::viewTooltip().contains("Ctrl + scroll"));
     EXPECT_EQ(vornwave::readingMessage("Take 1"), "Reading \"Take 1\"...");
+}
+
+// In the smallest editor (480 x 500) the view is 400 x 126. The longest message must be drawn
+// there in as many lines as it takes at full width, not squeezed into fewer.
+TEST_F(Paint, TheLongestMessageGetsAllItsLinesInTheSmallestView)
+{
+    constexpr int w = 400, h = 126;
+    view.setSize(w, h);
+    show(clipDisplay(constantEnvelope(1.0, 1.0f)), false);
+    const auto image = paintView(view);
+
+    const auto text = vornwave::notConnectedMessage(vornplatform::logFile().getFullPathName());
+    const auto font = family::familyFont(12.5f, true);
+    const auto area = vornwave::messageArea(w, h);
+    juce::GlyphArrangement wrapped;
+    wrapped.addJustifiedText(font, text, 0.0f, 0.0f, static_cast<float>(area.getWidth()),
+                             juce::Justification::centred);
+    std::set<int> baselines;
+    for (int i = 0; i < wrapped.getNumGlyphs(); ++i)
+        baselines.insert(juce::roundToInt(wrapped.getGlyph(i).getBaselineY()));
+
+    // Lines drawn: runs of rows with ink, apart from the ground.
+    int drawn = 0;
+    bool inLine = false;
+    for (int y = 0; y < h; ++y)
+    {
+        bool ink = false;
+        for (int x = area.getX(); x < area.getRight() && !ink; ++x)
+            ink = !near(image.getPixelAt(x, y), ground(), 24);
+        drawn += ink && !inLine ? 1 : 0;
+        inLine = ink;
+    }
+    EXPECT_GE(baselines.size(), 4u);
+    EXPECT_EQ(static_cast<size_t>(drawn), baselines.size());
 }
 
 TEST_F(Paint, KeepsTheOverviewWindowAtLeastFourPixelsWide)
@@ -475,6 +516,110 @@ TEST_F(Paint, OverAnOpaqueParentTheViewIsOpaqueAndPaintsWhatWouldShowThrough)
         for (int y = at.y; y < at.y + paintHeight; ++y)
             for (int x = at.x; x < at.x + width; ++x)
                 differing += near(actual.getPixelAt(x, y), expected.getPixelAt(x, y), 2) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+namespace
+{
+
+// Columns of the rows top..bottom-1 between x0 and x1-1 where anything is drawn.
+int inkedColumns(const juce::Image& image, int x0, int x1, int top, int bottom)
+{
+    int inked = 0;
+    for (int x = std::max(x0, 0); x < std::min(x1, image.getWidth()); ++x)
+        for (int y = top; y < bottom; ++y)
+            if (image.getPixelAt(x, y).getAlpha() > 40)
+            {
+                ++inked;
+                break;
+            }
+    return inked;
+}
+
+} // namespace
+
+// Every label of the ruler is drawn whole inside the view, the first and last moved in, and a
+// label the playhead's pill would half cover is left out rather than cut to a stray digit.
+TEST_F(Paint, RulerLabelsAreWholeAndClearOfThePill)
+{
+    const auto ruler = vornwave::rulerArea(width, paintHeight).toFloat();
+    const auto textTop = static_cast<int>(ruler.getY()) + 5;
+    const auto textBottom = static_cast<int>(ruler.getBottom());
+    const auto labels = vornwave::rulerLabels(0.0, 10.0, width, ruler);
+    ASSERT_GE(labels.size(), 5u);
+    EXPECT_EQ(labels.front().text, "0:00");
+    EXPECT_EQ(labels.back().text, "0:10");
+    for (size_t i = 0; i < labels.size(); ++i)
+    {
+        EXPECT_GE(labels[i].box.getX(), 0.0f) << labels[i].text;
+        EXPECT_LE(labels[i].box.getRight(), static_cast<float>(width)) << labels[i].text;
+        if (i > 0)
+        {
+            EXPECT_GT(labels[i].box.getX(), labels[i - 1].box.getRight()) << labels[i].text;
+        }
+    }
+
+    showLevels(0.5f, -45.0);
+    const auto whole = paintView(view);
+    // "0:00" is as wide as the font makes it, not half of it.
+    const auto zeroWidth = vornwave::rulerFont().getStringWidthFloat("0:00");
+    EXPECT_GE(static_cast<float>(inkedColumns(whole, 0, 40, textTop, textBottom)),
+              zeroWidth - 3.0f);
+    EXPECT_GE(static_cast<float>(inkedColumns(whole, width - 40, width, textTop, textBottom)),
+              vornwave::rulerFont().getStringWidthFloat("0:10") - 3.0f);
+
+    // The playhead's pill over the left half of the label of 0:05.
+    const auto& five = labels[labels.size() / 2];
+    ASSERT_EQ(five.text, "0:05");
+    auto d = host.display;
+    host.playhead = {true, true, (five.tickX - 36.0) / width * 10.0, false};
+    show(d);
+    const auto pill = vornwave::rulerPillBox(static_cast<float>((five.tickX - 36.0)), width, ruler);
+    ASSERT_TRUE(pill.intersects(five.box));
+    const auto covered = paintView(view);
+    EXPECT_EQ(inkedColumns(covered, static_cast<int>(pill.getRight()) + 1,
+                           static_cast<int>(five.box.getRight()) + 2, textTop, textBottom),
+              0);
+}
+
+// A picture kept at one scale and drawn at another goes soft. At any scale of the display the
+// steady state, the second paint of the same state, must equal a direct paint at that scale.
+TEST_F(Paint, TheKeptPictureIsAsSharpAsADirectPaintAtTheDisplaysScale)
+{
+    const auto d = [this]
+    {
+        auto c = clipDisplay(constantEnvelope(10.0, 0.3f), segmentsOf({{0, 240000}}));
+        c.playhead = {true, true, 4.0, false};
+        return c;
+    }();
+    for (const auto scale : {2.0f, 1.5f, 1.0f})
+    {
+        SCOPED_TRACE(scale);
+        const auto paintAt = [&](VornWaveView& v)
+        {
+            juce::Image image(juce::Image::ARGB, juce::roundToInt(width * scale),
+                              juce::roundToInt(paintHeight * scale), true,
+                              juce::SoftwareImageType());
+            juce::Graphics g(image);
+            g.addTransform(juce::AffineTransform::scale(scale));
+            v.paint(g);
+            return image;
+        };
+        VornWaveView steady{host}, fresh{host};
+        for (auto* v : {&steady, &fresh})
+        {
+            v->stopTimer();
+            v->setSize(width, paintHeight);
+            v->setDisplay(d, true);
+        }
+        paintAt(steady);
+        const auto kept = paintAt(steady);
+        const auto direct = paintAt(fresh);
+        int differing = 0;
+        for (int y = 0; y < kept.getHeight(); ++y)
+            for (int x = 0; x < kept.getWidth(); ++x)
+                differing += kept.getPixelAt(x, y) != direct.getPixelAt(x, y) ? 1 : 0;
         EXPECT_EQ(differing, 0);
     }
 }
