@@ -13,16 +13,15 @@ trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_STATE_HOME="$work/home/.local/state" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME"
 
-# Pixels in the light theme's accent (the mark, the knobs' arcs) in a screenshot.
+# Runs on the virtual display: waits for the window, measures it and takes screenshots until the
+# editor has painted: pixels in the light theme's accent (the mark, the knobs' arcs). Waits are
+# long enough for a machine whose cores are busy.
+cat > "$work/inside.sh" << 'INSIDE'
+set -u
 accent_pixels() {
     convert "$1" -alpha off -fuzz 3% -transparent "#ef7d2d" -alpha extract -negate \
         -format "%[fx:round(mean*w*h)]" info:
 }
-
-# Runs on the virtual display: waits for the window, measures it and takes screenshots until the
-# editor has painted. Waits are long enough for a machine whose cores are busy.
-cat > "$work/inside.sh" << 'INSIDE'
-set -u
 "$1" > "$2/app.log" 2>&1 &
 pid=$!
 id=""
@@ -38,7 +37,8 @@ if [ -z "$id" ]; then
 fi
 for _ in $(seq 1 240); do
     import -window root "$2/screen.png"
-    [ "$(accent_pixels "$2/screen.png")" -ge 200 ] && break
+    accent_pixels "$2/screen.png" > "$2/accent"
+    [ "$(cat "$2/accent")" -ge 200 ] && break
     sleep 0.5
 done
 xdotool getwindowgeometry --shell "$id" > "$2/geometry"
@@ -47,7 +47,6 @@ wait "$pid" 2> /dev/null
 exit 0
 INSIDE
 
-export -f accent_pixels
 xvfb-run -a -s "-screen 0 1280x900x24 -nolisten tcp" bash "$work/inside.sh" "$app" "$work"
 
 # shellcheck disable=SC1091
@@ -58,8 +57,7 @@ if [ "$WIDTH" -lt 700 ] || [ "$HEIGHT" -lt 666 ]; then
     exit 1
 fi
 
-# The editor painted.
-accent="$(accent_pixels "$work/screen.png")"
+accent="$(cat "$work/accent")"
 echo "accent pixels: $accent"
 if [ "$accent" -lt 200 ]; then
     echo "the editor is not on screen"
