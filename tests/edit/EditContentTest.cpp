@@ -1,4 +1,6 @@
 #include "app/zr-tarrow/edit/EditContent.h"
+#include "app/zr-tarrow/edit/TrackJob.h"
+#include "common/VornDefaults.h"
 #include "tests/edit/EditFixture.h"
 
 namespace vorntest
@@ -47,6 +49,30 @@ TEST_F(EditContentTest, AClickOnAClipShowsItInTheEditorAndMovesThePlayhead)
     // The editor is the one the processor made, showing the same clip.
     ASSERT_NE(content.getEditor(), nullptr);
     EXPECT_EQ(content.getEditor()->getAudioProcessor(), &content.getTrack().getProcessor());
+}
+
+// With no clip selected the editor shows the clip under the playhead, as it does in a DAW,
+// and follows it as the playhead moves on; a selected clip stays shown wherever it plays.
+TEST_F(EditContentTest, WithNothingSelectedTheEditorFollowsThePlayhead)
+{
+    auto& processor = content.getTrack().getProcessor();
+    content.selectClip(-1);
+    EXPECT_EQ(processor.getDisplay().name, "first");
+    content.getOutput().setPlayheadSamples(72000); // as playing moves it
+    content.timerCallback();
+    EXPECT_EQ(processor.getDisplay().name, "second");
+    EXPECT_EQ(content.getTitle(), "Untitled * - second - ZR Tarrow");
+    // The track tells the time too.
+    EXPECT_EQ(content.getTransport().getPosition(), "0:00:01.500");
+    EXPECT_TRUE(content.getTransport().getSummary().startsWith("of 0:00:02.000, "))
+        << content.getTransport().getSummary();
+    content.moveTo(100);
+    EXPECT_EQ(processor.getDisplay().name, "first");
+
+    content.selectClip(1);
+    content.getOutput().setPlayheadSamples(200);
+    content.timerCallback();
+    EXPECT_EQ(processor.getDisplay().name, "second");
 }
 
 TEST_F(EditContentTest, ThePlugInsPositionRequestsMoveThePlayhead)
@@ -120,6 +146,114 @@ TEST_F(EditContentTest, UndoAndRedoReplayControlsAndClipsInOrder)
     ASSERT_TRUE(undo.redo());
     EXPECT_EQ(track.getClips().size(), 1u);
     EXPECT_FALSE(undo.canRedo());
+}
+
+// However small the content is made, the editor stays within its limits, and no size beyond
+// them becomes the user's default.
+TEST_F(EditContentTest, TheEditorKeepsWithinItsLimitsInAnyContent)
+{
+    for (const auto& size : {juce::Point<int>(300, 300), juce::Point<int>(5000, 4000)})
+    {
+        SCOPED_TRACE(size.toString());
+        {
+            zrtarrow::EditContent small;
+            small.setSize(size.x, size.y);
+            auto* editor = small.getEditor();
+            ASSERT_NE(editor, nullptr);
+            const auto* limits = editor->getConstrainer();
+            ASSERT_NE(limits, nullptr);
+            EXPECT_GE(editor->getWidth(), limits->getMinimumWidth());
+            EXPECT_GE(editor->getHeight(), limits->getMinimumHeight());
+            EXPECT_LE(editor->getWidth(), limits->getMaximumWidth());
+            EXPECT_LE(editor->getHeight(), limits->getMaximumHeight());
+            EXPECT_EQ(small.getMinimumSize().y, limits->getMinimumHeight() +
+                                                    zrtarrow::EditContent::timelineHeight +
+                                                    zrtarrow::EditContent::statusHeight);
+        }
+        const auto saved = vorndefaults::loadSize({0, 0});
+        EXPECT_GE(saved.x, 480);
+        EXPECT_GE(saved.y, 500);
+        EXPECT_LE(saved.x, 2400);
+        EXPECT_LE(saved.y, 1600);
+    }
+}
+
+// One gesture, one step of undo, named after the control and the clip: a knob and then the
+// mode switch, pre-roll and then tail, or two presses on one knob are steps of their own
+// however quickly they follow. Recordings a window opens with are no step at all.
+TEST_F(EditContentTest, EachGestureIsOneStepOfUndoNamedInTheMenu)
+{
+    auto& track = content.getTrack();
+    auto& undo = content.getUndoManager();
+    auto& processor = track.getProcessor();
+    const auto original = processor.getControls();
+    // The knobs save their values as the user's defaults, which other tests start from.
+    const juce::ScopeGuard restoreDefaults{[&] { vorndefaults::save(original); }};
+    const auto change = [&](auto edit)
+    {
+        auto controls = processor.getControls();
+        edit(controls);
+        processor.setControls(controls);
+        content.timerCallback();
+    };
+    const auto press = [&]
+    {
+        auto* editor = content.getEditor();
+        const auto time = juce::Time::getCurrentTime();
+        const juce::MouseEvent event(
+            juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 10.0f}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, editor, editor, time, {10.0f, 10.0f}, time, 1,
+            false);
+        content.getGestureWatcher().mouseDown(event);
+        content.getGestureWatcher().mouseUp(event);
+    };
+
+    change([](vorn::Controls& c) { c.thresholdDb = -40.0f; });
+    change([](vorn::Controls& c) { c.thresholdDb = -38.0f; }); // the same drag
+    press();
+    change([](vorn::Controls& c) { c.thresholdDb = -30.0f; }); // a second drag
+    change([](vorn::Controls& c) { c.allSilences = !c.allSilences; });
+    change([](vorn::Controls& c) { c.preRollMs = 50.0f; });
+    change([](vorn::Controls& c) { c.tailMs = 300.0f; });
+
+    const struct
+    {
+        const char* undoes;
+        float threshold, preRoll, tail;
+        bool allSilences;
+    } steps[] = {
+        {"Tail on first", -30.0f, 50.0f, original.tailMs, !original.allSilences},
+        {"Pre-roll on first", -30.0f, original.preRollMs, original.tailMs, !original.allSilences},
+        {"Mode on first", -30.0f, original.preRollMs, original.tailMs, original.allSilences},
+        {"Threshold on first", -38.0f, original.preRollMs, original.tailMs, original.allSilences},
+        {"Threshold on first", original.thresholdDb, original.preRollMs, original.tailMs,
+         original.allSilences},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.undoes);
+        EXPECT_EQ(undo.getUndoDescription(), step.undoes);
+        ASSERT_TRUE(undo.undo());
+        const auto now = track.getControls(0);
+        EXPECT_EQ(now.thresholdDb, step.threshold);
+        EXPECT_EQ(now.preRollMs, step.preRoll);
+        EXPECT_EQ(now.tailMs, step.tail);
+        EXPECT_EQ(now.allSilences, step.allSilences);
+    }
+    EXPECT_EQ(undo.getUndoDescription(), "Add first, second");
+    EXPECT_EQ(undo.getRedoDescription(), "Threshold on first");
+
+    // A window opened with recordings: its first undo has nothing to take back.
+    zrtarrow::EditContent opened;
+    ASSERT_TRUE(opened
+                    .openFiles({folder.getFile().getChildFile("first.wav").getFullPathName(),
+                                folder.getFile().getChildFile("second.wav").getFullPathName()})
+                    .isEmpty());
+    EXPECT_FALSE(opened.getUndoManager().canUndo());
+    EXPECT_FALSE(opened.getUndoManager().undo());
+    EXPECT_EQ(opened.getTrack().getClips().size(), 2u);
 }
 
 // A project, then every way it can be damaged: each says what is wrong, and nothing is lost:
@@ -196,6 +330,69 @@ TEST_F(EditContentTest, DamagedProjectsSayWhatIsWrongAndLoseNothing)
         ASSERT_GE(first, 0);
         EXPECT_EQ(reopened.getTrack().getControls(first).thresholdDb, -31.0f);
     }
+}
+
+// A project whose first recording went away: the clip stays on the track in its place, marked
+// missing; a render or an export refuses and names it; located, it plays with its settings.
+TEST_F(EditContentTest, AMissingRecordingStaysInPlaceAndStopsRendersUntilLocated)
+{
+    auto controls = content.getTrack().getControls(0);
+    controls.thresholdDb = -31.0f;
+    content.getTrack().setControls(0, controls);
+    const auto project = folder.getFile().getChildFile("p.zrtarrow");
+    ASSERT_EQ(content.saveProject(project), "");
+    const auto recording = folder.getFile().getChildFile("first.wav");
+    const auto moved = folder.getFile().getChildFile("elsewhere/first.wav");
+    ASSERT_TRUE(moved.getParentDirectory().createDirectory());
+    ASSERT_TRUE(recording.moveFileTo(moved));
+
+    zrtarrow::EditContent opened;
+    opened.setSize(816, 800);
+    juce::StringArray notes;
+    ASSERT_EQ(opened.openProject(project, notes), "");
+    auto& track = opened.getTrack();
+    ASSERT_EQ(track.getClips().size(), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return analysed(track); }));
+
+    // In its place on the track, marked in the missing clips' colour, left of the other clip.
+    auto& timeline = opened.getTimeline();
+    juce::Image image(juce::Image::ARGB, timeline.getWidth(), timeline.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        timeline.paintEntireComponent(g, true);
+    }
+    const auto marked = image.getPixelAt(10, timeline.getHeight() / 2);
+    EXPECT_GT(marked.getRed(), marked.getGreen() + 20) << marked.toDisplayString(true);
+    EXPECT_GT(timeline.positionAt(10.0f + 96.0f + 10.0f), 0);
+    EXPECT_EQ(timeline.clipAt(0), 0); // the other clip starts the audio
+
+    for (const auto kind :
+         {zrtarrow::TrackJob::Kind::render, zrtarrow::TrackJob::Kind::exportClips})
+    {
+        const auto out = folder.getFile().getChildFile(
+            kind == zrtarrow::TrackJob::Kind::render ? "track.wav" : "exports");
+        if (kind == zrtarrow::TrackJob::Kind::exportClips)
+        {
+            ASSERT_TRUE(out.createDirectory());
+        }
+        juce::String said = "nothing";
+        zrtarrow::TrackJob job(track, kind, out, {},
+                               [&](bool ok, juce::String message)
+                               { said = (ok ? "ok: " : "failed: ") + message; });
+        EXPECT_TRUE(pumpUntil([&] { return !job.step(); }));
+        EXPECT_TRUE(said.startsWith("failed: Nothing was")) << said;
+        EXPECT_TRUE(said.contains("'first'") && said.contains("missing")) << said;
+        EXPECT_FALSE(out.getChildFile("second vorn.wav").exists());
+        EXPECT_FALSE(out.existsAsFile());
+    }
+
+    // Located, it takes its place again with its own settings.
+    ASSERT_EQ(opened.locateMissing(0, moved), "");
+    ASSERT_EQ(track.getClips().size(), 2u);
+    EXPECT_TRUE(track.getMissing().empty());
+    EXPECT_EQ(track.getClips()[0].name, "first");
+    EXPECT_EQ(track.getControls(0).thresholdDb, -31.0f);
+    EXPECT_TRUE(opened.hasUnsavedChanges());
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 
 The run: open two recordings in a new project, click the second clip and find its name in the
 window's title and in the diagnostics log, drag the threshold line, press Export and find the
-file, save, quit, reopen the project, find the second clip's threshold kept, and find the
-question before closing with unsaved changes (cancelled, the app stays). With
+file, save, open the menus with Alt+F and F10 and the render's question with Ctrl+R, find the
+window's smallest size keeping the editor's, quit, reopen the project at the size it closed
+with, find the second clip's threshold kept, and find the question before closing with unsaved
+changes (cancelled, the app stays). With
 --screenshot it instead shows three clips cut from the example recording and photographs the
 screen. Exits 77 (skipped) only when a tool it needs is not installed; every process it starts
 is ended on every way out.
@@ -27,6 +29,7 @@ import xml.etree.ElementTree as ElementTree
 SCREEN = (1280, 1024)
 MENU_BAR = 24  # the framework's menu bar
 TIMELINE = 110  # EditContent::timelineHeight
+STATUS = 32  # EditContent::statusHeight
 started = []
 
 
@@ -140,6 +143,21 @@ class Display:
         self.run("xdotool", "mouseup", "1")
         time.sleep(0.3)
 
+    def picture(self, x, y, width, height):
+        """The screen's pixels in the rectangle, as bytes."""
+        return subprocess.run(["import", "-window", "root", "-crop",
+                               "%dx%d+%d+%d" % (width, height, x, y), "rgb:-"], env=self.env,
+                              capture_output=True, timeout=30).stdout
+
+    def minimum_size(self, window):
+        """The smallest size the window tells the window manager it takes."""
+        hints = self.run("xprop", "-id", window, "WM_NORMAL_HINTS")
+        for line in hints.splitlines():
+            if "minimum size" in line:
+                width, _, height = line.split(":")[1].strip().partition(" by ")
+                return int(width), int(height)
+        return None
+
     def keys(self, window, *keys):
         self.run("xdotool", "windowfocus", "--sync", window)
         self.run("xdotool", "key", "--window", window, *keys)
@@ -157,6 +175,27 @@ def press_until(display, window, key, what, check):
                 return
             time.sleep(0.1)
     fail("pressing %s did not lead to %s" % (key, what))
+
+
+def keyboard(display, window, x, y):
+    """Alt+F and F10 open the File menu; Ctrl+R asks how to render, Escape cancels."""
+    below_menu = (x, y + MENU_BAR, 240, 200)
+    for key in ("alt+f", "F10"):
+        before = display.picture(*below_menu)
+        display.keys(window, key)
+        if display.picture(*below_menu) == before:
+            fail("%s opened no menu" % key)
+        display.keys(window, "Escape")
+        wait_for("the menu closed after %s" % key,
+                 lambda: display.picture(*below_menu) == before, 5)
+    display.keys(window, "ctrl+r")
+    wait_for("the render's question", lambda: display.run("xdotool", "search", "--name",
+                                                          "^Render Track$"))
+    question = display.run("xdotool", "search", "--name", "^Render Track$").split()[0]
+    display.keys(question, "Escape")
+    wait_for("the render's question gone",
+             lambda: not display.run("xdotool", "search", "--onlyvisible", "--name",
+                                     "^Render Track$"), 5)
 
 
 def quit_app(display, window, app):
@@ -227,13 +266,22 @@ def journey(display, zr_tarrow, work):
     if abs(threshold_of(project, 0) - (-45.0)) > 0.01:
         fail("the first clip's threshold changed too")
 
+    keyboard(display, window, x, y)
+    # The window keeps the editor within its limits: never below 480 by 500 pixels.
+    minimum = display.minimum_size(window)
+    if minimum is None or minimum[0] < 480 or minimum[1] < 500 + TIMELINE + STATUS:
+        fail("the window may be made smaller than the editor can be: %r" % (minimum,))
     quit_app(display, window, app)
 
-    # Reopened, the second clip has its threshold: the app saves it back the same.
+    # Reopened, the second clip has its threshold: the app saves it back the same. The window
+    # opens at the size it closed with.
     os.remove(exported)
     app, window = open_app(display, zr_tarrow, home, project)
     wait_for("the project's title", lambda: "session - first" in display.title(window))
+    closed_size = (width, height)
     x, y, width, height = display.geometry(window)
+    if (width, height) != closed_size:
+        fail("the window closed at %dx%d and opened at %dx%d" % (closed_size + (width, height)))
     display.click(x + 8 + (width - 16) * 3 // 4, y + MENU_BAR + TIMELINE // 2)
     wait_for("the second clip again", lambda: "- second - ZR Tarrow" in display.title(window))
     before = os.path.getmtime(project)
@@ -280,7 +328,8 @@ def screenshot(display, zr_tarrow, work, out, example):
 def main():
     build = sys.argv[1]
     zr_tarrow = os.path.join(build, "app", "zr-tarrow", "zr-tarrow")
-    tools = ["Xvfb", "xdotool"] + (["import", "sox", "soxi"] if "--screenshot" in sys.argv else [])
+    tools = ["Xvfb", "xdotool", "xprop", "import"] + (["sox", "soxi"] if "--screenshot" in sys.argv
+                                                      else [])
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         print("skipped: not installed: " + ", ".join(missing))

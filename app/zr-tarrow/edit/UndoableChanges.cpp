@@ -23,6 +23,7 @@ bool ControlsChange::undo()
 
 juce::UndoableAction* ControlsChange::createCoalescedAction(juce::UndoableAction* next)
 {
+    // Called only within one step: the content begins a new one for each gesture.
     auto* later = dynamic_cast<ControlsChange*>(next);
     if (later == nullptr || later->clipId != clipId)
         return nullptr;

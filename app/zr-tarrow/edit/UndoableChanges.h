@@ -12,8 +12,8 @@ class EditContent;
 // What undo and redo replay, by the clip's persistent ID, which a clip keeps when it is
 // removed and put back.
 
-// A clip's controls from one set to another. Changes of the same clip within one gesture
-// merge into one step.
+// A clip's controls from one set to another. Changes of the same clip within one step of undo
+// (one gesture) merge.
 class ControlsChange : public juce::UndoableAction
 {
 public:
