@@ -1,6 +1,7 @@
 #include "app/zr-tarrow/edit/EditContent.h"
 #include "app/zr-tarrow/edit/TrackJob.h"
 #include "common/VornDefaults.h"
+#include "family/FamilyPalette.h"
 #include "tests/edit/EditFixture.h"
 
 namespace vorntest
@@ -22,17 +23,39 @@ protected:
                         .isEmpty());
     }
 
-    void click(float x)
+    void click(float x) { content.getTimeline().mouseDown(eventAt({x, 50.0f}, {x, 50.0f})); }
+
+    // A press at from, dragged to `to` and let go there.
+    void drag(juce::Point<float> from, juce::Point<float> to)
+    {
+        auto& timeline = content.getTimeline();
+        timeline.mouseDown(eventAt(from, from));
+        for (int step = 1; step <= 4; ++step)
+            timeline.mouseDrag(
+                eventAt(from + (to - from) * (static_cast<float>(step) / 4.0f), from));
+        timeline.mouseUp(eventAt(to, from));
+    }
+
+    juce::MouseEvent eventAt(juce::Point<float> at, juce::Point<float> downAt,
+                             juce::ModifierKeys mods = {})
     {
         auto& timeline = content.getTimeline();
         const auto time = juce::Time::getCurrentTime();
-        const juce::MouseEvent event(
-            juce::Desktop::getInstance().getMainMouseSource(), {x, 50.0f}, {},
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), at, mods,
             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-            juce::MouseInputSource::defaultTiltY, &timeline, &timeline, time, {x, 50.0f}, time, 1,
+            juce::MouseInputSource::defaultTiltY, &timeline, &timeline, time, downAt, time, 1,
             false);
-        timeline.mouseDown(event);
+    }
+
+    juce::Image paintTimeline()
+    {
+        auto& timeline = content.getTimeline();
+        juce::Image image(juce::Image::ARGB, timeline.getWidth(), timeline.getHeight(), true);
+        juce::Graphics g(image);
+        timeline.paintEntireComponent(g, true);
+        return image;
     }
 
     zrtarrow::EditContent content;
@@ -254,6 +277,115 @@ TEST_F(EditContentTest, EachGestureIsOneStepOfUndoNamedInTheMenu)
     EXPECT_FALSE(opened.getUndoManager().canUndo());
     EXPECT_FALSE(opened.getUndoManager().undo());
     EXPECT_EQ(opened.getTrack().getClips().size(), 2u);
+}
+
+// The track in the kit's palette, following the plug-in's theme switch: each clip's waveform
+// with the kept parts in the accent colour and the cut ones dimmed.
+TEST_F(EditContentTest, TheTrackDrawsEachClipsWaveformInThePlugInsTheme)
+{
+    auto& track = content.getTrack();
+    ASSERT_TRUE(pumpUntil([&] { return analysed(track) && track.getEnvelope(1) != nullptr; }));
+    const auto segments = *track.getSegments(0);
+    ASSERT_EQ(segments.size(), 1u);
+    auto& timeline = content.getTimeline();
+    const auto middleY = [&]
+    {
+        // The waveform's centre line: below the name, in the clip's box.
+        return static_cast<int>(std::lround((timeline.getHeight() - 10 + 22) / 2.0 + 8.0));
+    }();
+    // x of the middle of the kept part and of the cut start of the first clip.
+    const auto keptX = static_cast<int>(timeline.xOf((segments[0].start + segments[0].end) / 2));
+    const auto cutX = static_cast<int>(timeline.xOf(segments[0].start / 2));
+    for (const auto dark : {false, true})
+    {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        track.getProcessor().setDarkMode(dark);
+        content.timerCallback();
+        const auto palette = dark ? family::FamilyPalette::dark() : family::FamilyPalette::light();
+        const auto image = paintTimeline();
+        EXPECT_EQ(image.getPixelAt(2, timeline.getHeight() / 2), palette.backgroundLow);
+        EXPECT_EQ(image.getPixelAt(keptX, middleY), palette.accent);
+        const auto cut = image.getPixelAt(cutX, middleY);
+        EXPECT_NE(cut, palette.accent);
+        EXPECT_NE(cut.getHue(), palette.accent.getHue());
+    }
+    track.getProcessor().setDarkMode(false);
+}
+
+// Zoomed in around a point, the sample under it stays there; the wheel scrolls, and the view
+// pages with the playhead while it plays unless the user scrolled; "fit" shows all again.
+TEST_F(EditContentTest, TheTrackZoomsScrollsAndFollowsThePlayhead)
+{
+    auto& timeline = content.getTimeline();
+    ASSERT_TRUE(timeline.isFit());
+    const auto fitZoom = timeline.getZoom();
+    const auto under = timeline.positionAt(300.0f);
+    timeline.mouseWheelMove(
+        eventAt({300.0f, 50.0f}, {300.0f, 50.0f}, juce::ModifierKeys::commandModifier),
+        {0.0f, 0.5f, false, false, false});
+    EXPECT_FALSE(timeline.isFit());
+    EXPECT_GT(timeline.getZoom(), 3.0 * fitZoom);
+    EXPECT_NEAR(static_cast<double>(timeline.positionAt(300.0f)), static_cast<double>(under),
+                1.0 / timeline.getZoom() + 1.0);
+
+    // Playing on past the right edge pages the view along.
+    const auto before = timeline.getScroll();
+    const auto ahead = timeline.positionAt(static_cast<float>(timeline.getWidth()) - 2.0f);
+    timeline.setPlayhead(ahead, true);
+    EXPECT_GT(timeline.getScroll(), before);
+    EXPECT_GT(timeline.xOf(ahead), 0.0f);
+    EXPECT_LT(timeline.xOf(ahead), static_cast<float>(timeline.getWidth()) * 0.5f);
+
+    // Scrolled by the user, the view stays where it is put.
+    timeline.mouseWheelMove(eventAt({300.0f, 50.0f}, {300.0f, 50.0f}),
+                            {0.0f, 0.2f, false, false, false});
+    const auto put = timeline.getScroll();
+    timeline.setPlayhead(content.getTrack().getLength() - 10, true);
+    EXPECT_EQ(timeline.getScroll(), put);
+
+    timeline.zoomToFit();
+    EXPECT_TRUE(timeline.isFit());
+    EXPECT_EQ(timeline.getScroll(), 0.0);
+    EXPECT_EQ(timeline.positionAt(8.0f + 600.0f), 72000);
+}
+
+// A clip dragged along the track moves among the others, back to back; dragged out of the
+// track, it goes; each is one step of undo.
+TEST_F(EditContentTest, ClipsAreReorderedOrRemovedByDragging)
+{
+    auto& track = content.getTrack();
+    content.filesDropped({makeRecording("third.wav").getFullPathName()}, 0, 0);
+    ASSERT_EQ(track.getClips().size(), 3u);
+    const auto names = [&]
+    {
+        juce::StringArray list;
+        for (const auto& clip : track.getClips())
+            list.add(clip.name + "@" + juce::String(clip.start));
+        return list.joinIntoString(" ");
+    };
+    auto& timeline = content.getTimeline();
+    const auto x = [&](int clip)
+    {
+        const auto& c = track.getClips()[static_cast<size_t>(clip)];
+        return timeline.xOf(c.start + c.numSamples / 2);
+    };
+
+    drag({x(0), 50.0f}, {x(2) + 20.0f, 55.0f});
+    EXPECT_EQ(names(), "second@0 third@48000 first@96000");
+    EXPECT_EQ(content.getUndoManager().getUndoDescription(), "Move first");
+
+    drag({x(1), 50.0f}, {x(1), 200.0f});
+    EXPECT_EQ(names(), "second@0 first@48000");
+    EXPECT_EQ(content.getUndoManager().getUndoDescription(), "Remove third");
+
+    ASSERT_TRUE(content.getUndoManager().undo());
+    EXPECT_EQ(names(), "second@0 third@48000 first@96000");
+    ASSERT_TRUE(content.getUndoManager().undo());
+    EXPECT_EQ(names(), "first@0 second@48000 third@96000");
+
+    // A press that does not move is a click, and moves nothing.
+    drag({x(0), 50.0f}, {x(0) + 2.0f, 50.0f});
+    EXPECT_EQ(names(), "first@0 second@48000 third@96000");
 }
 
 // A project, then every way it can be damaged: each says what is wrong, and nothing is lost:

@@ -28,8 +28,12 @@ enum class AppCommand
     toEnd,
     previousClip,
     nextClip,
+    zoomIn,
+    zoomOut,
+    zoomToFit,
     fileMenu,
     editMenu,
+    viewMenu,
     transportMenu,
     helpMenu,
     shortcuts

@@ -3,6 +3,8 @@
 #include "ProjectOnTrack.h"
 #include "UndoableChanges.h"
 
+#include "family/FamilyFont.h"
+
 namespace zrtarrow
 {
 
@@ -54,6 +56,7 @@ juce::String namesOf(const juce::StringArray& names)
 
 EditContent::EditContent()
 {
+    setLookAndFeel(&look);
     addAndMakeVisible(timeline);
     timeline.onClick = [this](int clip, long long position)
     {
@@ -61,6 +64,8 @@ EditContent::EditContent()
             selectClip(clip);
         moveTo(position);
     };
+    timeline.onMove = [this](int from, int to) { moveClip(from, to); };
+    timeline.onDragOut = [this](int clip) { removeClip(clip); };
     timeline.onMissingClick = [this](size_t missingIndex)
     {
         if (onMissingClicked)
@@ -75,7 +80,7 @@ EditContent::EditContent()
     transport.onToStart = [this] { moveTo(0); };
     transport.onPlay = [this] { togglePlay(); };
     addAndMakeVisible(transport);
-    status.setColour(juce::Label::textColourId, juce::Colours::white.withAlpha(0.8f));
+    status.setFont(family::familyFont(13.0f, false));
     addAndMakeVisible(status);
     setSize(editor->getWidth(), timelineHeight + editor->getHeight() + statusHeight);
     startTimer(pollMs);
@@ -85,6 +90,7 @@ EditContent::~EditContent()
 {
     stopTimer();
     editor->removeMouseListener(&gestures);
+    setLookAndFeel(nullptr);
     editor.reset(); // before the processor that made it
 }
 
@@ -157,6 +163,22 @@ bool EditContent::putClip(const juce::File& file, int index, const juce::String&
     return true;
 }
 
+void EditContent::moveClip(int from, int to)
+{
+    const auto count = static_cast<int>(track.getClips().size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    const auto& clip = track.getClips()[static_cast<size_t>(from)];
+    undoManager.beginNewTransaction("Move " + clip.name);
+    undoManager.perform(new ClipMove(*this, clip.persistentId, from, to));
+}
+
+void EditContent::placeClip(int from, int to)
+{
+    track.moveClip(from, to);
+    trackChanged();
+}
+
 void EditContent::takeClip(int index)
 {
     track.removeClip(index);
@@ -210,6 +232,8 @@ void EditContent::openAudio()
 void EditContent::togglePlay()
 {
     output.setPlaying(!output.isPlaying());
+    if (output.isPlaying())
+        timeline.followAgain();
     followPlayhead();
 }
 
@@ -285,6 +309,15 @@ juce::String EditContent::getTitle() const
 
 void EditContent::timerCallback()
 {
+    // The plug-in's theme switch sets the whole window's.
+    if (look.isDark() != track.getProcessor().isDarkMode())
+    {
+        look.setTheme(track.getProcessor().isDarkMode());
+        sendLookAndFeelChange();
+        if (onThemeChange)
+            onThemeChange();
+    }
+
     // The plug-in's own position requests: a click in its waveform.
     const auto requests = track.getDocument().getPositionRequests();
     for (; seenPositionRequests < requests.size(); ++seenPositionRequests)
@@ -318,7 +351,7 @@ void EditContent::timerCallback()
 void EditContent::followPlayhead()
 {
     const auto position = output.getPlayheadSamples();
-    timeline.setPlayhead(position);
+    timeline.setPlayhead(position, output.isPlaying());
     long long kept = 0;
     for (const auto& part : track.keptParts())
         kept += part.end - part.start;
@@ -345,6 +378,7 @@ std::vector<vorn::Controls> EditContent::currentControls() const
 
 void EditContent::trackChanged()
 {
+    timeline.scrollTo(timeline.getScroll()); // within the track's new length
     output.trackChanged();
     setStatus({});
     seenControls = currentControls();
@@ -422,7 +456,9 @@ juce::Point<int> EditContent::getMaximumSize() const
 
 void EditContent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff15171a));
+    g.fillAll(look.palette.background);
+    g.setColour(look.palette.line);
+    g.fillRect(0, getHeight() - statusHeight, getWidth(), 1);
 }
 
 } // namespace zrtarrow

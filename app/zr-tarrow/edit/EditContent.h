@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppLook.h"
 #include "AudioOutput.h"
 #include "EditTrack.h"
 #include "ProjectOnTrack.h"
@@ -30,6 +31,8 @@ public:
     // The recordings a new window opens with: as addFiles, but not a step of undo.
     juce::StringArray openFiles(const juce::StringArray& paths);
     void removeClip(int index);
+    // Moves a clip to another place among the others, as a step of undo.
+    void moveClip(int from, int to);
     juce::UndoManager& getUndoManager() { return undoManager; }
     // What hears the mouse in the editor: each press begins a gesture.
     juce::MouseListener& getGestureWatcher() { return gestures; }
@@ -39,6 +42,7 @@ public:
     bool putClip(const juce::File& file, int index, const juce::String& clipId,
                  const vorn::Controls& controls);
     void takeClip(int index);
+    void placeClip(int from, int to);
     bool applyControls(const juce::String& clipId, const vorn::Controls& controls);
     void selectClip(int index);
     // A clip of the project whose recording is missing: its recording found, or the clip
@@ -51,6 +55,9 @@ public:
     AudioOutput& getOutput() { return output; }
     TrackTimeline& getTimeline() { return timeline; }
     TransportBar& getTransport() { return transport; }
+    AppLook& getLook() { return look; }
+    // Told when the plug-in's theme switch changed the look.
+    std::function<void()> onThemeChange;
     juce::AudioProcessorEditor* getEditor() { return editor.get(); }
 
     // Plays the device when there is one; says so otherwise.
@@ -99,6 +106,7 @@ private:
     void setStatus(const juce::String& text);
     std::vector<vorn::Controls> currentControls() const;
 
+    AppLook look; // first in, last out: everything below draws with it
     EditTrack track;
     AudioOutput output{track};
     TrackTimeline timeline{track};

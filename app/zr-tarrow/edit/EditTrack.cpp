@@ -126,6 +126,35 @@ void EditTrack::removeClip(int index)
     document->endEditing();
 }
 
+void EditTrack::moveClip(int from, int to)
+{
+    const auto count = static_cast<int>(clips.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    // Missing clips keep their places among all the clips; the moved one takes the place of
+    // the clip it lands on.
+    const auto placeFrom = placeOf(from), placeTo = placeOf(to);
+    for (auto& absent : missing)
+    {
+        if (placeFrom < placeTo && absent.place > placeFrom && absent.place <= placeTo)
+            --absent.place;
+        else if (placeTo < placeFrom && absent.place >= placeTo && absent.place < placeFrom)
+            ++absent.place;
+    }
+    const auto selectedId =
+        selected >= 0 ? clips[static_cast<size_t>(selected)].persistentId : juce::String();
+    const auto shownId =
+        shown >= 0 ? clips[static_cast<size_t>(shown)].persistentId : juce::String();
+    const auto clip = clips[static_cast<size_t>(from)];
+    clips.erase(clips.begin() + from);
+    clips.insert(clips.begin() + to, clip);
+    selected = selectedId.isEmpty() ? -1 : indexOf(selectedId);
+    shown = shownId.isEmpty() ? -1 : indexOf(shownId);
+    document->beginEditing();
+    placeBackToBack();
+    document->endEditing();
+}
+
 void EditTrack::keepMissing(const ProjectClip& clip, size_t place)
 {
     const auto at = std::find_if(missing.begin(), missing.end(),
@@ -226,6 +255,12 @@ void EditTrack::setControls(int index, const vorn::Controls& controls)
 {
     const auto& clip = clips.at(static_cast<size_t>(index));
     vornara::objectOf(document->plugInRef(clip.modification))->setControls(controls);
+}
+
+std::shared_ptr<const vorn::Envelope> EditTrack::getEnvelope(int index) const
+{
+    const auto& clip = clips.at(static_cast<size_t>(index));
+    return vornara::objectOf(document->plugInRef(clip.source))->copyEnvelope();
 }
 
 std::shared_ptr<const std::vector<vorn::Segment>> EditTrack::getSegments(int index) const

@@ -3,6 +3,7 @@
 #include "ProjectFile.h"
 
 #include "engine/Controls.h"
+#include "engine/Envelope.h"
 #include "engine/Segment.h"
 #include "platform/ara/host/Document.h"
 #include "processor/PluginProcessor.h"
@@ -52,6 +53,8 @@ public:
     // archived clip ID given or a new one. The reason when refused, else empty.
     juce::String addClip(const juce::File& file, int index = -1, juce::String persistentId = {});
     void removeClip(int index);
+    // Moves the clip at `from` to stand at `to` among the others, all back to back again.
+    void moveClip(int from, int to);
 
     const std::vector<EditClip>& getClips() const { return clips; }
     // Clips whose recordings are missing keep their place among the others: clips added or
@@ -80,6 +83,8 @@ public:
 
     vorn::Controls getControls(int index) const;
     void setControls(int index, const vorn::Controls& controls);
+    // The clip's loudness envelope; null until it has been read.
+    std::shared_ptr<const vorn::Envelope> getEnvelope(int index) const;
     // The kept parts, in the clip's own samples; null until it has been analysed.
     std::shared_ptr<const std::vector<vorn::Segment>> getSegments(int index) const;
 

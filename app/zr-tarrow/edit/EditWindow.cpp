@@ -33,7 +33,7 @@ const juce::String projectPattern = juce::String("*") + projectExtension;
 } // namespace
 
 EditWindow::EditWindow(std::function<void()> quit)
-    : juce::DocumentWindow("ZR Tarrow", juce::Colour(0xff15171a), juce::DocumentWindow::allButtons,
+    : juce::DocumentWindow("ZR Tarrow", juce::Colours::white, juce::DocumentWindow::allButtons,
                            false),
       onQuit(std::move(quit)), content(std::make_unique<EditContent>()),
       settings(family::openSettings(family::settingsOptions("zr-tarrow", "Pelwick")))
@@ -52,6 +52,15 @@ EditWindow::EditWindow(std::function<void()> quit)
     setResizeLimits(minimum.x, minimum.y + menuHeight, maximum.x, maximum.y + menuHeight);
     content->onTitleChange = [this] { setName(content->getTitle()); };
     content->onMissingClicked = [this](size_t missingIndex) { offerToLocate(missingIndex); };
+    // The kit's look over the window, its menus and every dialog it opens.
+    setLookAndFeel(&content->getLook());
+    juce::LookAndFeel::setDefaultLookAndFeel(&content->getLook());
+    setBackgroundColour(content->getLook().palette.background);
+    content->onThemeChange = [this]
+    {
+        setBackgroundColour(content->getLook().palette.background);
+        sendLookAndFeelChange();
+    };
     setName(content->getTitle());
     const juce::Point<int> topLeft(place[0].getIntValue(), place[1].getIntValue());
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(topLeft);
@@ -77,6 +86,8 @@ EditWindow::~EditWindow()
     // The content goes before the menu bar: without the bar it would grow into its place, and
     // the editor would keep the taller size as the user's default.
     clearContentComponent();
+    setLookAndFeel(nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     content.reset(); // the editor and the processor, before the window goes
     setMenuBar(nullptr);
 }
@@ -219,8 +230,20 @@ void EditWindow::perform(AppCommand command)
         if (clips > 0)
             goToClip(juce::jmin(clips - 1, current + 1));
         break;
+    case AppCommand::zoomIn:
+    case AppCommand::zoomOut:
+    {
+        auto& timeline = content->getTimeline();
+        timeline.zoomBy(command == AppCommand::zoomIn ? 2.0 : 0.5,
+                        timeline.xOf(content->getOutput().getPlayheadSamples()));
+        break;
+    }
+    case AppCommand::zoomToFit:
+        content->getTimeline().zoomToFit();
+        break;
     case AppCommand::fileMenu:
     case AppCommand::editMenu:
+    case AppCommand::viewMenu:
     case AppCommand::transportMenu:
     case AppCommand::helpMenu:
         if (auto* bar = dynamic_cast<juce::MenuBarComponent*>(getMenuBarComponent()))
@@ -236,7 +259,7 @@ void EditWindow::perform(AppCommand command)
 
 juce::StringArray EditWindow::getMenuBarNames()
 {
-    return {"File", "Edit", "Transport", "Help"};
+    return {"File", "Edit", "View", "Transport", "Help"};
 }
 
 juce::PopupMenu EditWindow::getMenuForIndex(int menuIndex, const juce::String&)
@@ -276,6 +299,12 @@ juce::PopupMenu EditWindow::getMenuForIndex(int menuIndex, const juce::String&)
         item(menu, AppCommand::selectNone, "Select None");
     }
     else if (menuIndex == 2)
+    {
+        item(menu, AppCommand::zoomIn, "Zoom In", hasClips);
+        item(menu, AppCommand::zoomOut, "Zoom Out", hasClips && !content->getTimeline().isFit());
+        item(menu, AppCommand::zoomToFit, "Zoom to Fit", hasClips);
+    }
+    else if (menuIndex == 3)
     {
         item(menu, AppCommand::play, content->getOutput().isPlaying() ? "Stop" : "Play");
         item(menu, AppCommand::toStart, "To Start");
@@ -388,7 +417,7 @@ void EditWindow::showAudioSettings()
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned(selector.release());
     options.dialogTitle = "Audio Settings";
-    options.dialogBackgroundColour = juce::Colour(0xff2a2d31);
+    options.dialogBackgroundColour = content->getLook().palette.background;
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.launchAsync();

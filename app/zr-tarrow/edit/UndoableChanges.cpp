@@ -62,4 +62,28 @@ bool ClipChange::take()
     return true;
 }
 
+ClipMove::ClipMove(EditContent& editContent, juce::String id, int fromIndex, int toIndex)
+    : content(editContent), clipId(std::move(id)), from(fromIndex), to(toIndex)
+{
+}
+
+bool ClipMove::perform()
+{
+    return moveTo(to);
+}
+
+bool ClipMove::undo()
+{
+    return moveTo(from);
+}
+
+bool ClipMove::moveTo(int index)
+{
+    const auto at = content.getTrack().indexOf(clipId);
+    if (at < 0 || index >= static_cast<int>(content.getTrack().getClips().size()))
+        return false;
+    content.placeClip(at, index);
+    return true;
+}
+
 } // namespace zrtarrow

@@ -51,4 +51,20 @@ private:
     vorn::Controls controls;
 };
 
+// A clip moved to another place among the clips.
+class ClipMove : public juce::UndoableAction
+{
+public:
+    ClipMove(EditContent& content, juce::String clipId, int from, int to);
+    bool perform() override;
+    bool undo() override;
+
+private:
+    bool moveTo(int index);
+
+    EditContent& content;
+    const juce::String clipId;
+    const int from, to;
+};
+
 } // namespace zrtarrow
