@@ -305,19 +305,112 @@ def journey(display, zr_tarrow, work):
     if app.poll() is not None:
         fail("the app closed although the question was cancelled")
     press_until(display, window, "ctrl+s", "saved", lambda: " *" not in display.title(window))
+
+    track_view(display, window, x, y, width)
+    reorder_and_render(display, window, x, y, width, work)
+    press_until(display, window, "ctrl+s", "saved", lambda: " *" not in display.title(window))
     quit_app(display, window, app)
     print("second clip kept its threshold of %.2f dB across save and reopen" % saved)
 
 
+def track_view(display, window, x, y, width):
+    """Zooming in changes the track, zooming to fit brings it back; the plug-in's theme switch
+    turns the track dark and back."""
+    track = (x, y + MENU_BAR, width, TIMELINE)
+    fitted = display.picture(*track)
+    display.keys(window, "equal")
+    if display.picture(*track) == fitted:
+        fail("zooming in did not change the track")
+    display.keys(window, "minus")
+    wait_for("the track zoomed out to fit again", lambda: display.picture(*track) == fitted, 5)
+
+    def ground():
+        """The track's colour at its left edge, beside the clips."""
+        pixel = display.picture(x + 2, y + MENU_BAR + TIMELINE // 2, 1, 1)
+        return tuple(pixel[:3])
+
+    light = ground()
+    theme_switch = (x + width - 38, y + MENU_BAR + TIMELINE + 34)
+    display.click(*theme_switch)
+    wait_for("a dark track", lambda: sum(ground()) < 150, 5, seen=ground)
+    if sum(light) < 600:
+        fail("the light track was %r" % (light,))
+    display.click(*theme_switch)
+    wait_for("the light track again", lambda: ground() == light, 5, seen=ground)
+
+
+def reorder_and_render(display, window, x, y, width, work):
+    """The first clip dragged behind the second, then the track rendered under the name the
+    dialog offers, beside the project: the second clip's sound comes first."""
+    track_y = y + MENU_BAR + TIMELINE // 2
+    display.drag(x + 8 + (width - 16) // 4, track_y, x + 8 + (width - 16) * 15 // 16, track_y)
+    wait_for("the first clip moved behind the second",
+             lambda: display.title(window).startswith("session *"))
+    display.keys(window, "ctrl+r")
+    wait_for("the render's question", lambda: display.run("xdotool", "search", "--name",
+                                                          "^Render Track$"))
+    question = display.run("xdotool", "search", "--name", "^Render Track$").split()[0]
+    display.keys(question, "Return")
+    wait_for("the render's file dialog",
+             lambda: display.run("xdotool", "search", "--name", "^Render the track$"))
+    dialog = display.run("xdotool", "search", "--name", "^Render the track$").split()[0]
+    # The name offered stands beside the project, away from the recordings' own names.
+    rendered = os.path.join(work, "session trimmed.wav")
+    time.sleep(1)  # the dialog lists its folder first
+    press_until(display, dialog, "Return", "the render " + rendered,
+                lambda: os.path.exists(rendered))
+    # Complete once there: a render replaces its file only when done. Its message goes.
+    time.sleep(1)
+    display.run("xdotool", "key", "Return")
+
+    with wave.open(rendered) as audio:
+        rate, width_bytes = audio.getframerate(), audio.getsampwidth()
+        frames = audio.readframes(audio.getnframes())
+
+    def loud(start, end):
+        """Whether the render is loud anywhere between these seconds."""
+        for i in range(int(start * rate), int(end * rate), 97):
+            sample = int.from_bytes(frames[i * width_bytes:(i + 1) * width_bytes], "little",
+                                    signed=True)
+            if abs(sample) > (1 << (8 * width_bytes - 1)) // 20:
+                return True
+        return False
+
+    # second.wav sounds from 1.0 to 1.5 s and is silent from 0.5 to 0.9 s, where first.wav
+    # sounds; first.wav follows from 3 s on.
+    if not loud(1.1, 1.4) or loud(0.55, 0.85) or not loud(3.6, 4.0):
+        fail("the render does not have the second clip first")
+
+
 def screenshot(display, zr_tarrow, work, out, example):
+    """The app with three clips of the example, the middle one selected and the track zoomed
+    in on it, light into OUT and, after the plug-in's theme switch, dark into OUT-dark."""
     home = os.path.join(work, "home")
     os.makedirs(home)
     parts = split_recording(example, 3, work)
     app, window = open_app(display, zr_tarrow, home, *parts)
     x, y, width, height = display.geometry(window)
-    display.click(x + 8 + (width - 16) // 2, y + MENU_BAR + TIMELINE // 2)
+    # Near the start of the middle clip, where its first cut ends.
+    display.click(x + 8 + (width - 16) * 36 // 100, y + MENU_BAR + TIMELINE // 2)
     wait_for("the middle clip", lambda: "part 2" in display.title(window))
     time.sleep(3)  # the plug-in reads and analyses every clip
+    for _ in range(2):
+        display.keys(window, "equal")  # zoomed in around the playhead
+    time.sleep(1)
+    shoot(display, (x, y, width, height), out)
+    editor_top = y + MENU_BAR + TIMELINE
+    display.click(x + width - 38, editor_top + 34)  # the plug-in's theme switch
+    time.sleep(1.5)
+    shoot(display, (x, y, width, height), dark_name(out))
+
+
+def dark_name(path):
+    stem, extension = os.path.splitext(path)
+    return stem + "-dark" + extension
+
+
+def shoot(display, rectangle, out):
+    x, y, width, height = rectangle
     display.run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
                 "+repage", out)
     if not os.path.exists(out):

@@ -542,7 +542,7 @@ void EditWindow::runJob(TrackJob::Kind kind, const juce::File& target, const Opt
                                                  progressWindow.reset();
                                                  content->getOutput().resume();
                                                  juce::AlertWindow::showMessageBoxAsync(
-                                                     ok ? juce::MessageBoxIconType::InfoIcon
+                                                     ok ? juce::MessageBoxIconType::NoIcon
                                                         : juce::MessageBoxIconType::WarningIcon,
                                                      ok ? "Done" : "Not done", message, "OK", this);
                                              });

@@ -18,6 +18,8 @@ constexpr float missingSlot = 96.0f;
 constexpr double maximumZoom = 1.0 / 12.0;
 // A drag further than this from the track takes the clip out of it.
 constexpr float dragOutDistance = 40.0f;
+// The quietest level the waveform shows.
+constexpr float floorDb = -70.0f;
 
 } // namespace
 
@@ -395,7 +397,9 @@ void TrackTimeline::paintWaveform(juce::Graphics& g, int index, juce::Rectangle<
                 ++segment;
             isKept = segment < segments->size() && (*segments)[segment].start <= centre;
         }
-        const auto height = juce::jmax(0.5f, juce::jmin(1.0f, level) * half);
+        // On a decibel scale, as the editor's waveform: speech fills the clip, room tone shows.
+        const auto db = juce::Decibels::gainToDecibels(level, floorDb);
+        const auto height = juce::jmax(0.5f, juce::jlimit(0.0f, 1.0f, 1.0f - db / floorDb) * half);
         g.setColour(isKept ? kept : cut);
         g.fillRect(
             juce::Rectangle<float>(static_cast<float>(x), middle - height, 1.0f, 2.0f * height));
