@@ -257,6 +257,11 @@ void EditTrack::setControls(int index, const vorn::Controls& controls)
     vornara::objectOf(document->plugInRef(clip.modification))->setControls(controls);
 }
 
+bool EditTrack::isTrimmed(int index) const
+{
+    return !processor->isBypassed() && getControls(index).trimOn;
+}
+
 std::shared_ptr<const vorn::Envelope> EditTrack::getEnvelope(int index) const
 {
     const auto& clip = clips.at(static_cast<size_t>(index));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProjectFile.h"
+#include "TrackSource.h"
 
 #include "engine/Controls.h"
 #include "engine/Envelope.h"
@@ -16,38 +17,14 @@
 namespace zrtarrow
 {
 
-// One recording on the app's track.
-struct EditClip
-{
-    juce::File file;
-    juce::String name;         // the file name without its extension
-    juce::String persistentId; // its clip's, in the document archive and the project file
-    arahost::Source source;
-    arahost::Modification modification;
-    arahost::Region region;
-    long long start = 0;      // on the track, in samples
-    long long numSamples = 0; // its length
-    int numChannels = 0;
-    std::optional<vorn::SampleFormat> storedFormat; // empty: one zr-tarrow does not write
-};
-
-// A clip of the project whose recording could not be opened: kept as the project file has it,
-// at its place among all the clips.
-struct MissingClip
-{
-    ProjectClip clip;
-    size_t place = 0;
-    juce::String name; // what the clip was called: its file's name
-};
-
 // The app's track: a host document whose clips sit back to back, one processor bound to it as
 // playback renderer and editor view, and the clip the user selected. Unlike the command line's
 // track, clips come and go while the plug-in plays. Message thread.
-class EditTrack
+class EditTrack : public TrackSource
 {
 public:
     EditTrack();
-    ~EditTrack();
+    ~EditTrack() override;
 
     // Puts the file on the track as a clip at `index` (the end when out of range), with the
     // archived clip ID given or a new one. The reason when refused, else empty.
@@ -56,10 +33,10 @@ public:
     // Moves the clip at `from` to stand at `to` among the others, all back to back again.
     void moveClip(int from, int to);
 
-    const std::vector<EditClip>& getClips() const { return clips; }
+    const std::vector<EditClip>& getClips() const override { return clips; }
     // Clips whose recordings are missing keep their place among the others: clips added or
     // removed before them move them along.
-    const std::vector<MissingClip>& getMissing() const { return missing; }
+    const std::vector<MissingClip>& getMissing() const override { return missing; }
     void keepMissing(const ProjectClip& clip, size_t place);
     void forgetMissing(size_t missingIndex);
     // Puts the recording found for a missing clip in its place, with the settings the project
@@ -69,12 +46,12 @@ public:
     int missingBefore(int index) const;
 
     int indexOf(const juce::String& persistentId) const;
-    double getSampleRate() const { return sampleRate; }
-    long long getLength() const;
+    double getSampleRate() const override { return sampleRate; }
+    long long getLength() const override;
     int getNumOutputChannels() const;
 
     // The clip the user selected, which the editor view shows; -1 for none.
-    int getSelected() const { return selected; }
+    int getSelected() const override { return selected; }
     void select(int index);
     // The clip the editor view shows while none is selected (the one that plays, as in a DAW);
     // -1 for none. The selection leaves it as it is.
@@ -83,10 +60,9 @@ public:
 
     vorn::Controls getControls(int index) const;
     void setControls(int index, const vorn::Controls& controls);
-    // The clip's loudness envelope; null until it has been read.
-    std::shared_ptr<const vorn::Envelope> getEnvelope(int index) const;
-    // The kept parts, in the clip's own samples; null until it has been analysed.
-    std::shared_ptr<const std::vector<vorn::Segment>> getSegments(int index) const;
+    std::shared_ptr<const vorn::Envelope> getEnvelope(int index) const override;
+    std::shared_ptr<const std::vector<vorn::Segment>> getSegments(int index) const override;
+    bool isTrimmed(int index) const override;
 
     // What the plug-in keeps of every clip, in track samples: all of a clip it plays
     // untrimmed, nothing yet of one it has not analysed.

@@ -4,8 +4,11 @@
 #include "family/FamilyLookAndFeel.h"
 #include "family/FormatTime.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace zrtarrow
 {
@@ -23,7 +26,7 @@ constexpr float floorDb = -70.0f;
 
 } // namespace
 
-TrackTimeline::TrackTimeline(const EditTrack& editTrack) : track(editTrack)
+TrackTimeline::TrackTimeline(const TrackSource& editTrack) : track(editTrack)
 {
     setOpaque(true);
     scrollBar.setAutoHide(false);
@@ -231,17 +234,33 @@ void TrackTimeline::paint(juce::Graphics& g)
                    juce::Justification::centred);
         return;
     }
-    paintRuler(g);
+    // The ruler and the clips change far less often than the playhead moves: they are drawn
+    // once into a picture, at the display's scale, and the picture is drawn again until then.
     const auto spans = layout();
-    for (const auto& span : spans)
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto key = pictureKey(spans, scale);
+    if (key != drawnKey || !picture.isValid())
     {
-        if (span.right < 0.0f || span.left > static_cast<float>(getWidth()))
-            continue;
-        if (span.clip >= 0)
-            paintClip(g, span);
-        else
-            paintMissing(g, span);
+        picture = juce::Image(
+            juce::Image::ARGB,
+            juce::jmax(1, juce::roundToInt(static_cast<float>(getWidth()) * scale)),
+            juce::jmax(1, juce::roundToInt(static_cast<float>(getHeight()) * scale)), false);
+        juce::Graphics pictureGraphics(picture);
+        pictureGraphics.addTransform(juce::AffineTransform::scale(scale));
+        pictureGraphics.fillAll(p.backgroundLow);
+        paintRuler(pictureGraphics);
+        for (const auto& span : spans)
+        {
+            if (span.right < 0.0f || span.left > static_cast<float>(getWidth()))
+                continue;
+            if (span.clip >= 0)
+                paintClip(pictureGraphics, span);
+            else
+                paintMissing(pictureGraphics, span);
+        }
+        drawnKey = key;
     }
+    g.drawImageTransformed(picture, juce::AffineTransform::scale(1.0f / scale));
 
     if (dragging && dragged >= 0)
     {
@@ -274,6 +293,34 @@ void TrackTimeline::paint(juce::Graphics& g)
                      static_cast<float>(rulerHeight) - 8.0f, x,
                      static_cast<float>(rulerHeight) - 1.0f);
     g.fillPath(head);
+}
+
+std::vector<double> TrackTimeline::pictureKey(const std::vector<Span>& spans, float scale) const
+{
+    const auto& p = family::familyPalette(*this);
+    std::vector<double> key{static_cast<double>(getWidth()),
+                            static_cast<double>(getHeight()),
+                            static_cast<double>(scale),
+                            getZoom(),
+                            scroll,
+                            static_cast<double>(track.getSelected()),
+                            static_cast<double>(dragging ? dragged : -1),
+                            static_cast<double>(p.accent.getARGB()),
+                            static_cast<double>(p.backgroundLow.getARGB())};
+    for (const auto& span : spans)
+    {
+        key.push_back(span.left);
+        key.push_back(span.clip);
+        if (span.clip < 0 || span.right < 0.0f || span.left > static_cast<float>(getWidth()))
+            continue;
+        // What the plug-in publishes comes as new objects: their addresses tell a change.
+        key.push_back(static_cast<double>(
+            reinterpret_cast<std::uintptr_t>(track.getEnvelope(span.clip).get())));
+        key.push_back(static_cast<double>(
+            reinterpret_cast<std::uintptr_t>(track.getSegments(span.clip).get())));
+        key.push_back(track.isTrimmed(span.clip) ? 1.0 : 0.0);
+    }
+    return key;
 }
 
 void TrackTimeline::paintRuler(juce::Graphics& g)
@@ -333,13 +380,17 @@ void TrackTimeline::paintClip(juce::Graphics& g, const Span& span)
         juce::Graphics::ScopedSaveState state(g);
         g.reduceClipRegion(box.toNearestInt());
         paintWaveform(g, index, box.withTrimmedTop(16.0f).reduced(0.0f, 3.0f));
-        g.setColour(p.text);
-        g.setFont(family::familyFont(13.0f, false));
         const auto left = juce::jmax(box.getX(), 0.0f);
-        g.drawText(clip.name,
-                   juce::Rectangle<float>(left + 6.0f, box.getY() + 1.0f,
-                                          juce::jmax(0.0f, box.getRight() - left - 12.0f), 16.0f),
-                   juce::Justification::centredLeft, true);
+        if (box.getRight() - left > 24.0f) // too narrow for a readable name
+        {
+            g.setColour(p.text);
+            g.setFont(family::familyFont(13.0f, false));
+            g.drawText(clip.name,
+                       juce::Rectangle<float>(left + 6.0f, box.getY() + 1.0f,
+                                              juce::jmax(0.0f, box.getRight() - left - 12.0f),
+                                              16.0f),
+                       juce::Justification::centredLeft, true);
+        }
     }
     if (dragging && index == dragged)
     {
@@ -353,11 +404,25 @@ void TrackTimeline::paintClip(juce::Graphics& g, const Span& span)
     }
 }
 
+const EnvelopePeaks* TrackTimeline::peaksOf(int index) const
+{
+    auto envelope = track.getEnvelope(index);
+    if (envelope == nullptr || envelope->samplesPerStep <= 0 || envelope->levels.empty())
+    {
+        peaks.erase(index);
+        return nullptr;
+    }
+    auto known = peaks.find(index);
+    if (known == peaks.end() || &known->second.getEnvelope() != envelope.get())
+        known = peaks.insert_or_assign(index, EnvelopePeaks(std::move(envelope))).first;
+    return &known->second;
+}
+
 void TrackTimeline::paintWaveform(juce::Graphics& g, int index, juce::Rectangle<float> band)
 {
     const auto& p = family::familyPalette(*this);
-    const auto envelope = track.getEnvelope(index);
-    if (envelope == nullptr || envelope->samplesPerStep <= 0 || envelope->levels.empty())
+    const auto* clipPeaks = peaksOf(index);
+    if (clipPeaks == nullptr)
     {
         g.setColour(p.textDim);
         g.setFont(family::familyFont(12.0f, true));
@@ -365,37 +430,33 @@ void TrackTimeline::paintWaveform(juce::Graphics& g, int index, juce::Rectangle<
         return;
     }
     const auto segments = track.getSegments(index);
-    const auto trimmed = segments != nullptr && track.getControls(index).trimOn;
+    const auto trimmed = segments != nullptr && track.isTrimmed(index);
     const auto middle = band.getCentreY();
     const auto half = band.getHeight() * 0.5f;
     const auto pixelsPerSample = getZoom();
-    const auto& levels = envelope->levels;
-    const auto step = static_cast<long long>(envelope->samplesPerStep);
-    const auto count = static_cast<long long>(levels.size());
+    const auto step = static_cast<double>(clipPeaks->getEnvelope().samplesPerStep);
     const auto kept = p.accent;
     const auto cut = p.textDim.withAlpha(0.35f);
 
     const auto first = juce::jmax(static_cast<int>(std::floor(band.getX())), 0);
     const auto last = juce::jmin(static_cast<int>(std::ceil(band.getRight())), getWidth());
-    size_t segment = 0;
     for (int x = first; x < last; ++x)
     {
-        const auto from = static_cast<long long>(
-            (static_cast<double>(x) - static_cast<double>(band.getX())) / pixelsPerSample);
-        const auto to = static_cast<long long>(
-            (static_cast<double>(x + 1) - static_cast<double>(band.getX())) / pixelsPerSample);
-        auto k0 = juce::jlimit<long long>(0, count - 1, from / step);
-        const auto k1 = juce::jlimit<long long>(k0 + 1, count, to / step + 1);
-        auto level = 0.0f;
-        for (; k0 < k1; ++k0)
-            level = std::max(level, levels[static_cast<size_t>(k0)]);
-        const auto centre = (from + to) / 2;
+        const auto from =
+            (static_cast<double>(x) - static_cast<double>(band.getX())) / pixelsPerSample;
+        const auto to = from + 1.0 / pixelsPerSample;
+        const auto k0 = static_cast<long long>(from / step);
+        const auto level =
+            clipPeaks->peak(k0, juce::jmax(k0 + 1, static_cast<long long>(to / step) + 1));
+        const auto centre = static_cast<long long>((from + to) * 0.5);
         auto isKept = !trimmed;
         if (trimmed)
         {
-            while (segment < segments->size() && (*segments)[segment].end <= centre)
-                ++segment;
-            isKept = segment < segments->size() && (*segments)[segment].start <= centre;
+            // The first kept part that ends after the column's centre.
+            const auto after =
+                std::upper_bound(segments->begin(), segments->end(), centre,
+                                 [](long long at, const vorn::Segment& s) { return at < s.end; });
+            isKept = after != segments->end() && after->start <= centre;
         }
         // On a decibel scale, as the editor's waveform: speech fills the clip, room tone shows.
         const auto db = juce::Decibels::gainToDecibels(level, floorDb);

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "EditTrack.h"
+#include "EnvelopePeaks.h"
+#include "TrackSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 
 namespace zrtarrow
 {
@@ -20,7 +22,7 @@ namespace zrtarrow
 class TrackTimeline : public juce::Component, private juce::ScrollBar::Listener
 {
 public:
-    explicit TrackTimeline(const EditTrack& track);
+    explicit TrackTimeline(const TrackSource& track);
     ~TrackTimeline() override;
 
     std::function<void(int clip, long long position)> onClick;
@@ -76,14 +78,19 @@ private:
     double visibleWidth() const;
     void updateScrollBar();
     juce::Rectangle<float> clipArea() const;
+    // Everything the picture of the ruler and the clips depends on.
+    std::vector<double> pictureKey(const std::vector<Span>& spans, float scale) const;
     void paintRuler(juce::Graphics& g);
     void paintClip(juce::Graphics& g, const Span& span);
     void paintWaveform(juce::Graphics& g, int index, juce::Rectangle<float> band);
+    const EnvelopePeaks* peaksOf(int index) const;
     void paintMissing(juce::Graphics& g, const Span& span);
     // Where a clip dropped at x goes among the others.
     int dropIndex(float x) const;
 
-    const EditTrack& track;
+    const TrackSource& track;
+    // Each clip's peaks, made once per envelope the plug-in publishes.
+    mutable std::map<int, EnvelopePeaks> peaks;
     long long playhead = 0;
     bool fit = true;
     double zoom = 0.0; // pixels per sample, unless fit
@@ -93,6 +100,8 @@ private:
     bool dragging = false;
     juce::Point<float> dragAt;
     juce::ScrollBar scrollBar{false};
+    juce::Image picture;
+    std::vector<double> drawnKey;
 };
 
 } // namespace zrtarrow
