@@ -308,6 +308,18 @@ TEST_F(EditContentTest, TheTrackDrawsEachClipsWaveformInThePlugInsTheme)
         const auto cut = image.getPixelAt(cutX, middleY);
         EXPECT_NE(cut, palette.accent);
         EXPECT_NE(cut.getHue(), palette.accent.getHue());
+
+        // At twice the scale, as on a HiDPI screen, the track lands where it belongs.
+        juce::Image doubled(juce::Image::ARGB, timeline.getWidth() * 2, timeline.getHeight() * 2,
+                            true);
+        {
+            juce::Graphics g(doubled);
+            g.addTransform(juce::AffineTransform::scale(2.0f));
+            timeline.paintEntireComponent(g, true);
+        }
+        EXPECT_EQ(doubled.getPixelAt(4, timeline.getHeight()), palette.backgroundLow);
+        EXPECT_EQ(doubled.getPixelAt(2 * keptX, 2 * middleY), palette.accent);
+        EXPECT_EQ(doubled.getPixelAt(2 * keptX + 1, 2 * middleY + 1), palette.accent);
     }
     track.getProcessor().setDarkMode(false);
 }
