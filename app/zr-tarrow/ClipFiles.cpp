@@ -24,6 +24,18 @@ juce::String checkReadable(const juce::File& file)
 
 } // namespace
 
+std::optional<vorn::SampleFormat> storedFormatOf(const arahost::FileAudioProvider& file)
+{
+    const auto bits = file.getBitsPerSample();
+    if (file.hasFloatingPointSamples())
+        return bits == 32 ? std::optional(vorn::SampleFormat::float32) : std::nullopt;
+    if (bits == 16)
+        return vorn::SampleFormat::int16;
+    if (bits == 24)
+        return vorn::SampleFormat::int24;
+    return std::nullopt;
+}
+
 juce::String quoted(const juce::File& file)
 {
     return "'" + file.getFileName() + "'";

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/ara/host/FileAudioProvider.h"
+#include "processor/WavWriter.h"
 
 #include <memory>
+#include <optional>
 
 namespace zrtarrow
 {
@@ -14,6 +16,9 @@ juce::String quoted(const juce::File& file);
 // (missing, a folder, unreadable, not audio, empty, too many channels).
 std::unique_ptr<arahost::FileAudioProvider> openClipAudio(const juce::File& file,
                                                           juce::String& error);
+
+// The format the recording's samples are stored in; empty for one zr-tarrow does not write.
+std::optional<vorn::SampleFormat> storedFormatOf(const arahost::FileAudioProvider& file);
 
 // The file's name without its extension, as text: bytes that are not UTF-8 (a name from an
 // older system) each become a replacement character instead of garbling what follows.

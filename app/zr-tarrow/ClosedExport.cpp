@@ -6,6 +6,7 @@
 #include "GapClosing.h"
 #include "Interruption.h"
 #include "OutputFile.h"
+#include "TrackGaps.h"
 #include "TrackPlayer.h"
 
 namespace zrtarrow
@@ -43,9 +44,13 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
         failure = output->getFailure();
     {
         TrackPlayer player(track, clip.numChannels, clip.sampleRate);
-        GapCloser closer(pieces, player, fadeSamples(track, clip),
-                         [&writer](const float* const* samples, int count)
-                         { return writer->write(samples, count); });
+        GapCloser closer(
+            pieces,
+            [&player](juce::AudioBuffer<float>& block, long long position)
+            { return player.play(block, position, true); },
+            fadeSamples(track, clip),
+            [&writer](const float* const* samples, int count)
+            { return writer->write(samples, count); });
         juce::AudioBuffer<float> block(clip.numChannels, TrackPlayer::blockSize);
         const auto end = clip.start + clip.numSamples;
         if (player.getError().isNotEmpty())

@@ -35,28 +35,6 @@ long long maxGapSamples(const Options& options, double rate)
     return std::llround(static_cast<double>(options.maxGapMs.value_or(0.0f)) * 0.001 * rate);
 }
 
-std::vector<vorn::Segment> keptParts(const Track& track, const Clip& clip, const Options& options)
-{
-    if (options.noTrim || options.bypass)
-        return {{clip.start, clip.start + clip.numSamples}};
-    std::vector<vorn::Segment> parts;
-    if (const auto segments = track.plugInModification(clip).copySegments())
-        for (const auto& s : *segments)
-        {
-            const auto from = std::max<long long>(s.start, 0);
-            const auto to = std::min<long long>(s.end, clip.numSamples);
-            if (to > from)
-                parts.push_back({clip.start + from, clip.start + to});
-        }
-    return parts;
-}
-
-long long fadeSamples(const Track& track, const Clip& clip)
-{
-    const auto fadeMs = track.plugInModification(clip).getControls().fadeMs;
-    return std::llround(static_cast<double>(fadeMs) * 0.001 * clip.sampleRate);
-}
-
 long long outputLength(const std::vector<Piece>& pieces)
 {
     long long length = 0;
@@ -100,9 +78,9 @@ juce::String writeTextFile(const juce::File& file, const juce::String& text)
     return temporary.overwriteTargetFileWithTemporary() ? juce::String() : failed;
 }
 
-GapCloser::GapCloser(std::vector<Piece> toWrite, TrackPlayer& playerOfRoomTone,
-                     long long fadeLength, Write writer)
-    : pieces(std::move(toWrite)), player(playerOfRoomTone), fadeSamples(fadeLength),
+GapCloser::GapCloser(std::vector<Piece> toWrite, PlayUntrimmed roomTonePlayer, long long fadeLength,
+                     Write writer)
+    : pieces(std::move(toWrite)), playUntrimmed(std::move(roomTonePlayer)), fadeSamples(fadeLength),
       write(std::move(writer))
 {
 }
@@ -135,7 +113,7 @@ bool GapCloser::take(const juce::AudioBuffer<float>& block, long long position)
             {
                 // The render has silenced the gap: the plug-in plays it again, untrimmed.
                 roomTone.setSize(block.getNumChannels(), count, false, false, true);
-                if (!player.play(roomTone, from, true))
+                if (!playUntrimmed(roomTone, from))
                     return false;
                 const std::vector<vorn::Segment> whole{{piece.from, piece.to}};
                 for (int c = 0; c < roomTone.getNumChannels(); ++c)

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "TrackPlayer.h"
+#include "CommandLine.h"
 
 #include "engine/Segment.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
 #include <vector>
@@ -30,10 +32,6 @@ std::vector<Piece> closeGaps(const std::vector<vorn::Segment>& kept, long long m
 bool closesGaps(const Options& options);
 // --max-gap in samples at the rate; 0 when gaps close entirely.
 long long maxGapSamples(const Options& options, double rate);
-// The clip's kept parts in track samples: all of it when it plays untrimmed.
-std::vector<vorn::Segment> keptParts(const Track& track, const Clip& clip, const Options& options);
-// The length of the fades the plug-in gives the clip, in samples.
-long long fadeSamples(const Track& track, const Clip& clip);
 
 long long outputLength(const std::vector<Piece>& pieces);
 
@@ -54,8 +52,11 @@ class GapCloser
 {
 public:
     using Write = std::function<bool(const float* const* channels, int count)>;
+    // Fills the block with the track from position on as the plug-in plays it untrimmed.
+    using PlayUntrimmed = std::function<bool(juce::AudioBuffer<float>& block, long long position)>;
 
-    GapCloser(std::vector<Piece> pieces, TrackPlayer& player, long long fadeSamples, Write write);
+    GapCloser(std::vector<Piece> pieces, PlayUntrimmed playUntrimmed, long long fadeSamples,
+              Write write);
 
     // A block of the trimmed render that starts at position. False when a write or a reading
     // of room tone failed.
@@ -65,7 +66,7 @@ private:
     bool writeFrom(const juce::AudioBuffer<float>& buffer, int offset, int count);
 
     const std::vector<Piece> pieces;
-    TrackPlayer& player;
+    const PlayUntrimmed playUntrimmed;
     const long long fadeSamples;
     const Write write;
     size_t next = 0; // the first piece not written in full

@@ -1,6 +1,6 @@
 #include "Labels.h"
 
-#include "GapClosing.h"
+#include "TrackGaps.h"
 
 namespace zrtarrow
 {

@@ -8,6 +8,7 @@
 #include "OutputFile.h"
 #include "Summary.h"
 #include "Track.h"
+#include "TrackGaps.h"
 #include "TrackPlayer.h"
 
 #include <functional>
@@ -101,9 +102,13 @@ int runRender(const Options& options)
     juce::String failure;
     {
         TrackPlayer player(*track, channels, track->getSampleRate());
-        GapCloser closer(pieces, player, fadeSamples(*track, track->getClips().front()),
-                         [&writer](const float* const* samples, int count)
-                         { return writer->write(samples, count); });
+        GapCloser closer(
+            pieces,
+            [&player](juce::AudioBuffer<float>& block, long long position)
+            { return player.play(block, position, true); },
+            fadeSamples(*track, track->getClips().front()),
+            [&writer](const float* const* samples, int count)
+            { return writer->write(samples, count); });
         const auto sink = [&](const juce::AudioBuffer<float>& block, long long position)
         {
             if (closing)

@@ -41,18 +41,6 @@ private:
     const std::shared_ptr<arahost::AudioProvider> inner;
 };
 
-std::optional<vorn::SampleFormat> storedFormatOf(const arahost::FileAudioProvider& file)
-{
-    const auto bits = file.getBitsPerSample();
-    if (file.hasFloatingPointSamples())
-        return bits == 32 ? std::optional(vorn::SampleFormat::float32) : std::nullopt;
-    if (bits == 16)
-        return vorn::SampleFormat::int16;
-    if (bits == 24)
-        return vorn::SampleFormat::int24;
-    return std::nullopt;
-}
-
 // A position at one rate as a whole sample at another, rounded up.
 long long atRate(long long samples, double from, double to)
 {

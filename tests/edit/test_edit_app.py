@@ -5,8 +5,10 @@
 
 The run: open two recordings in a new project, click the second clip and find its name in the
 window's title and in the diagnostics log, drag the threshold line, press Export and find the
-file, save, quit, reopen the project, find the second clip's threshold kept, and find the
-question before closing with unsaved changes (cancelled, the app stays). With
+file, save, open the menus with Alt+F and F10 and the render's question with Ctrl+R, find the
+window's smallest size keeping the editor's, quit, reopen the project at the size it closed
+with, find the second clip's threshold kept, and find the question before closing with unsaved
+changes (cancelled, the app stays). With
 --screenshot it instead shows three clips cut from the example recording and photographs the
 screen. Exits 77 (skipped) only when a tool it needs is not installed; every process it starts
 is ended on every way out.
@@ -27,6 +29,7 @@ import xml.etree.ElementTree as ElementTree
 SCREEN = (1280, 1024)
 MENU_BAR = 24  # the framework's menu bar
 TIMELINE = 110  # EditContent::timelineHeight
+STATUS = 32  # EditContent::statusHeight
 started = []
 
 
@@ -142,6 +145,21 @@ class Display:
         self.run("xdotool", "mouseup", "1")
         time.sleep(0.3)
 
+    def picture(self, x, y, width, height):
+        """The screen's pixels in the rectangle, as bytes."""
+        return subprocess.run(["import", "-window", "root", "-crop",
+                               "%dx%d+%d+%d" % (width, height, x, y), "rgb:-"], env=self.env,
+                              capture_output=True, timeout=30).stdout
+
+    def minimum_size(self, window):
+        """The smallest size the window tells the window manager it takes."""
+        hints = self.run("xprop", "-id", window, "WM_NORMAL_HINTS")
+        for line in hints.splitlines():
+            if "minimum size" in line:
+                width, _, height = line.split(":")[1].strip().partition(" by ")
+                return int(width), int(height)
+        return None
+
     def keys(self, window, *keys):
         self.run("xdotool", "windowfocus", "--sync", window)
         self.run("xdotool", "key", "--window", window, *keys)
@@ -159,6 +177,27 @@ def press_until(display, window, key, what, check):
                 return
             time.sleep(0.1)
     fail("pressing %s did not lead to %s" % (key, what))
+
+
+def keyboard(display, window, x, y):
+    """Alt+F and F10 open the File menu; Ctrl+R asks how to render, Escape cancels."""
+    below_menu = (x, y + MENU_BAR, 240, 200)
+    for key in ("alt+f", "F10"):
+        before = display.picture(*below_menu)
+        display.keys(window, key)
+        if display.picture(*below_menu) == before:
+            fail("%s opened no menu" % key)
+        display.keys(window, "Escape")
+        wait_for("the menu closed after %s" % key,
+                 lambda: display.picture(*below_menu) == before, 5)
+    display.keys(window, "ctrl+r")
+    wait_for("the render's question", lambda: display.run("xdotool", "search", "--name",
+                                                          "^Render Track$"))
+    question = display.run("xdotool", "search", "--name", "^Render Track$").split()[0]
+    display.keys(question, "Escape")
+    wait_for("the render's question gone",
+             lambda: not display.run("xdotool", "search", "--onlyvisible", "--name",
+                                     "^Render Track$"), 5)
 
 
 def quit_app(display, window, app):
@@ -229,13 +268,22 @@ def journey(display, zr_tarrow, work):
     if abs(threshold_of(project, 0) - (-45.0)) > 0.01:
         fail("the first clip's threshold changed too")
 
+    keyboard(display, window, x, y)
+    # The window keeps the editor within its limits: never below 480 by 500 pixels.
+    minimum = display.minimum_size(window)
+    if minimum is None or minimum[0] < 480 or minimum[1] < 500 + TIMELINE + STATUS:
+        fail("the window may be made smaller than the editor can be: %r" % (minimum,))
     quit_app(display, window, app)
 
-    # Reopened, the second clip has its threshold: the app saves it back the same.
+    # Reopened, the second clip has its threshold: the app saves it back the same. The window
+    # opens at the size it closed with.
     os.remove(exported)
     app, window = open_app(display, zr_tarrow, home, project)
     wait_for("the project's title", lambda: "session - first" in display.title(window))
+    closed_size = (width, height)
     x, y, width, height = display.geometry(window)
+    if (width, height) != closed_size:
+        fail("the window closed at %dx%d and opened at %dx%d" % (closed_size + (width, height)))
     display.click(x + 8 + (width - 16) * 3 // 4, y + MENU_BAR + TIMELINE // 2)
     wait_for("the second clip again", lambda: "- second - ZR Tarrow" in display.title(window))
     before = os.path.getmtime(project)
@@ -259,19 +307,112 @@ def journey(display, zr_tarrow, work):
     if app.poll() is not None:
         fail("the app closed although the question was cancelled")
     press_until(display, window, "ctrl+s", "saved", lambda: " *" not in display.title(window))
+
+    track_view(display, window, x, y, width)
+    reorder_and_render(display, window, x, y, width, work)
+    press_until(display, window, "ctrl+s", "saved", lambda: " *" not in display.title(window))
     quit_app(display, window, app)
     print("second clip kept its threshold of %.2f dB across save and reopen" % saved)
 
 
+def track_view(display, window, x, y, width):
+    """Zooming in changes the track, zooming to fit brings it back; the plug-in's theme switch
+    turns the track dark and back."""
+    track = (x, y + MENU_BAR, width, TIMELINE)
+    fitted = display.picture(*track)
+    display.keys(window, "equal")
+    if display.picture(*track) == fitted:
+        fail("zooming in did not change the track")
+    display.keys(window, "minus")
+    wait_for("the track zoomed out to fit again", lambda: display.picture(*track) == fitted, 5)
+
+    def ground():
+        """The track's colour at its left edge, beside the clips."""
+        pixel = display.picture(x + 2, y + MENU_BAR + TIMELINE // 2, 1, 1)
+        return tuple(pixel[:3])
+
+    light = ground()
+    theme_switch = (x + width - 38, y + MENU_BAR + TIMELINE + 34)
+    display.click(*theme_switch)
+    wait_for("a dark track", lambda: sum(ground()) < 150, 5, seen=ground)
+    if sum(light) < 600:
+        fail("the light track was %r" % (light,))
+    display.click(*theme_switch)
+    wait_for("the light track again", lambda: ground() == light, 5, seen=ground)
+
+
+def reorder_and_render(display, window, x, y, width, work):
+    """The first clip dragged behind the second, then the track rendered under the name the
+    dialog offers, beside the project: the second clip's sound comes first."""
+    track_y = y + MENU_BAR + TIMELINE // 2
+    display.drag(x + 8 + (width - 16) // 4, track_y, x + 8 + (width - 16) * 15 // 16, track_y)
+    wait_for("the first clip moved behind the second",
+             lambda: display.title(window).startswith("session *"))
+    display.keys(window, "ctrl+r")
+    wait_for("the render's question", lambda: display.run("xdotool", "search", "--name",
+                                                          "^Render Track$"))
+    question = display.run("xdotool", "search", "--name", "^Render Track$").split()[0]
+    display.keys(question, "Return")
+    wait_for("the render's file dialog",
+             lambda: display.run("xdotool", "search", "--name", "^Render the track$"))
+    dialog = display.run("xdotool", "search", "--name", "^Render the track$").split()[0]
+    # The name offered stands beside the project, away from the recordings' own names.
+    rendered = os.path.join(work, "session trimmed.wav")
+    time.sleep(1)  # the dialog lists its folder first
+    press_until(display, dialog, "Return", "the render " + rendered,
+                lambda: os.path.exists(rendered))
+    # Complete once there: a render replaces its file only when done. Its message goes.
+    time.sleep(1)
+    display.run("xdotool", "key", "Return")
+
+    with wave.open(rendered) as audio:
+        rate, width_bytes = audio.getframerate(), audio.getsampwidth()
+        frames = audio.readframes(audio.getnframes())
+
+    def loud(start, end):
+        """Whether the render is loud anywhere between these seconds."""
+        for i in range(int(start * rate), int(end * rate), 97):
+            sample = int.from_bytes(frames[i * width_bytes:(i + 1) * width_bytes], "little",
+                                    signed=True)
+            if abs(sample) > (1 << (8 * width_bytes - 1)) // 20:
+                return True
+        return False
+
+    # second.wav sounds from 1.0 to 1.5 s and is silent from 0.5 to 0.9 s, where first.wav
+    # sounds; first.wav follows from 3 s on.
+    if not loud(1.1, 1.4) or loud(0.55, 0.85) or not loud(3.6, 4.0):
+        fail("the render does not have the second clip first")
+
+
 def screenshot(display, zr_tarrow, work, out, example):
+    """The app with three clips of the example, the middle one selected and the track zoomed
+    in on it, light into OUT and, after the plug-in's theme switch, dark into OUT-dark."""
     home = os.path.join(work, "home")
     os.makedirs(home)
     parts = split_recording(example, 3, work)
     app, window = open_app(display, zr_tarrow, home, *parts)
     x, y, width, height = display.geometry(window)
-    display.click(x + 8 + (width - 16) // 2, y + MENU_BAR + TIMELINE // 2)
+    # Near the start of the middle clip, where its first cut ends.
+    display.click(x + 8 + (width - 16) * 36 // 100, y + MENU_BAR + TIMELINE // 2)
     wait_for("the middle clip", lambda: "part 2" in display.title(window))
     time.sleep(3)  # the plug-in reads and analyses every clip
+    for _ in range(2):
+        display.keys(window, "equal")  # zoomed in around the playhead
+    time.sleep(1)
+    shoot(display, (x, y, width, height), out)
+    editor_top = y + MENU_BAR + TIMELINE
+    display.click(x + width - 38, editor_top + 34)  # the plug-in's theme switch
+    time.sleep(1.5)
+    shoot(display, (x, y, width, height), dark_name(out))
+
+
+def dark_name(path):
+    stem, extension = os.path.splitext(path)
+    return stem + "-dark" + extension
+
+
+def shoot(display, rectangle, out):
+    x, y, width, height = rectangle
     display.run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
                 "+repage", out)
     if not os.path.exists(out):
@@ -282,7 +423,8 @@ def screenshot(display, zr_tarrow, work, out, example):
 def main():
     build = sys.argv[1]
     zr_tarrow = os.path.join(build, "app", "zr-tarrow", "zr-tarrow")
-    tools = ["Xvfb", "xdotool"] + (["import", "sox", "soxi"] if "--screenshot" in sys.argv else [])
+    tools = ["Xvfb", "xdotool", "xprop", "import"] + (["sox", "soxi"] if "--screenshot" in sys.argv
+                                                      else [])
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         print("skipped: not installed: " + ", ".join(missing))

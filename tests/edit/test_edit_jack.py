@@ -4,8 +4,9 @@
     test_edit_jack.py BUILD_DIR
 
 Two recordings opened in the app on a virtual display, Space pressed, the app's first output
-port recorded; the recording, once its start is aligned, equals `zr-tarrow render` of the same
-clips sample for sample: nothing missing, nothing doubled. Exits 77 (skipped) only when a tool
+port recorded; the transport's position readout moves meanwhile (pixels seen from outside); the
+recording, once its start is aligned, equals `zr-tarrow render` of the same clips sample for
+sample: nothing missing, nothing doubled. Exits 77 (skipped) only when a tool
 it needs is not installed; every process it starts is ended on every way out.
 """
 import array
@@ -72,7 +73,8 @@ def jack_server(env, log):
 def main():
     build = sys.argv[1]
     zr_tarrow = os.path.join(build, "app", "zr-tarrow", "zr-tarrow")
-    missing = [tool for tool in ["Xvfb", "xdotool", "jackd", "jack_rec", "jack_lsp", "sox"]
+    missing = [tool for tool in ["Xvfb", "xdotool", "import", "jackd", "jack_rec", "jack_lsp",
+                                 "sox"]
                if shutil.which(tool) is None]
     if missing:
         print("skipped: not installed: " + ", ".join(missing))
@@ -122,6 +124,12 @@ def main():
             time.sleep(1)
             display.keys(window, "Home")
             display.keys(window, "space")
+            # The transport's position readout moves while it plays.
+            x, y, width, height = display.geometry(window)
+            readout = (x + 128, y + height - 30, 118, 28)
+            before = display.picture(*readout)
+            app_test.wait_for("the position readout to move while playing",
+                              lambda: display.picture(*readout) != before)
             recorder.wait(timeout=seconds + 120)
             played = samples(recording)
             if open(jack_log).read().lower().count("xrun") != xruns:

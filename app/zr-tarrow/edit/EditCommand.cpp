@@ -40,7 +40,7 @@ public:
                 recordings.add(file.getFullPathName());
         }
         if (!recordings.isEmpty())
-            window->addFiles(recordings);
+            window->openFiles(recordings);
         startTimer(200);
     }
 

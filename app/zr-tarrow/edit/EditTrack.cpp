@@ -60,6 +60,7 @@ juce::String EditTrack::addClip(const juce::File& file, int index, juce::String 
     clip.persistentId = persistentId;
     clip.numSamples = audio->getNumSamples();
     clip.numChannels = audio->getNumChannels();
+    clip.storedFormat = storedFormatOf(*audio);
 
     document->beginEditing();
     arahost::SourceOptions sourceOptions;
@@ -81,9 +82,15 @@ juce::String EditTrack::addClip(const juce::File& file, int index, juce::String 
     const auto at =
         index < 0 || index > static_cast<int>(clips.size()) ? clips.end() : clips.begin() + index;
     const auto position = static_cast<int>(at - clips.begin());
+    const auto place = placeOf(position);
+    for (auto& absent : missing)
+        if (absent.place >= place)
+            ++absent.place;
     clips.insert(at, clip);
     if (selected >= position)
         ++selected;
+    if (shown >= position)
+        ++shown;
     placeBackToBack();
     // Inside the edit cycle, which keeps the audio thread out of the renderer's list of clips.
     instance->addToPlaybackRenderer(clip.region);
@@ -96,11 +103,19 @@ void EditTrack::removeClip(int index)
     if (index < 0 || index >= static_cast<int>(clips.size()))
         return;
     const auto clip = clips[static_cast<size_t>(index)];
+    const auto place = placeOf(index);
+    for (auto& absent : missing)
+        if (absent.place > place)
+            --absent.place;
     if (selected == index)
         select(-1);
+    if (shown == index)
+        show(-1);
     clips.erase(clips.begin() + index);
     if (selected > index)
         --selected;
+    if (shown > index)
+        --shown;
 
     document->beginEditing();
     instance->removeFromPlaybackRenderer(clip.region);
@@ -109,6 +124,85 @@ void EditTrack::removeClip(int index)
     document->destroySource(clip.source);
     placeBackToBack();
     document->endEditing();
+}
+
+void EditTrack::moveClip(int from, int to)
+{
+    const auto count = static_cast<int>(clips.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    // Missing clips keep their places among all the clips; the moved one takes the place of
+    // the clip it lands on.
+    const auto placeFrom = placeOf(from), placeTo = placeOf(to);
+    for (auto& absent : missing)
+    {
+        if (placeFrom < placeTo && absent.place > placeFrom && absent.place <= placeTo)
+            --absent.place;
+        else if (placeTo < placeFrom && absent.place >= placeTo && absent.place < placeFrom)
+            ++absent.place;
+    }
+    const auto selectedId =
+        selected >= 0 ? clips[static_cast<size_t>(selected)].persistentId : juce::String();
+    const auto shownId =
+        shown >= 0 ? clips[static_cast<size_t>(shown)].persistentId : juce::String();
+    const auto clip = clips[static_cast<size_t>(from)];
+    clips.erase(clips.begin() + from);
+    clips.insert(clips.begin() + to, clip);
+    selected = selectedId.isEmpty() ? -1 : indexOf(selectedId);
+    shown = shownId.isEmpty() ? -1 : indexOf(shownId);
+    document->beginEditing();
+    placeBackToBack();
+    document->endEditing();
+}
+
+void EditTrack::keepMissing(const ProjectClip& clip, size_t place)
+{
+    const auto at = std::find_if(missing.begin(), missing.end(),
+                                 [place](const MissingClip& m) { return m.place > place; });
+    missing.insert(at, {clip, place, readableName(clip.file)});
+}
+
+void EditTrack::forgetMissing(size_t missingIndex)
+{
+    if (missingIndex >= missing.size())
+        return;
+    const auto place = missing[missingIndex].place;
+    missing.erase(missing.begin() + static_cast<long>(missingIndex));
+    for (auto& absent : missing)
+        if (absent.place > place)
+            --absent.place;
+}
+
+juce::String EditTrack::locateMissing(size_t missingIndex, const juce::File& file)
+{
+    if (missingIndex >= missing.size())
+        return "That clip is no longer missing.";
+    const auto absent = missing[missingIndex];
+    int index = 0;
+    while (index < static_cast<int>(clips.size()) && placeOf(index) < absent.place)
+        ++index;
+    // Put before the next clip it stays behind the missing one, which then leaves its place.
+    const auto error = addClip(file, index, absent.clip.id);
+    if (error.isNotEmpty())
+        return error;
+    forgetMissing(missingIndex);
+    if (!absent.clip.archiveDamaged && absent.clip.archive.getSize() > 0)
+        restoreClip(index, absent.clip.archive);
+    return {};
+}
+
+int EditTrack::missingBefore(int index) const
+{
+    int count = 0;
+    for (const auto& absent : missing)
+        if (absent.place <= static_cast<size_t>(index + count))
+            ++count;
+    return count;
+}
+
+size_t EditTrack::placeOf(int index) const
+{
+    return static_cast<size_t>(index + missingBefore(index));
 }
 
 int EditTrack::indexOf(const juce::String& persistentId) const
@@ -137,6 +231,14 @@ void EditTrack::select(int index)
     if (index >= static_cast<int>(clips.size()))
         index = -1;
     selected = index;
+    show(index);
+}
+
+void EditTrack::show(int index)
+{
+    if (index >= static_cast<int>(clips.size()))
+        index = -1;
+    shown = index;
     if (index < 0)
         instance->setSelection({});
     else
@@ -155,10 +257,45 @@ void EditTrack::setControls(int index, const vorn::Controls& controls)
     vornara::objectOf(document->plugInRef(clip.modification))->setControls(controls);
 }
 
+bool EditTrack::isTrimmed(int index) const
+{
+    return !processor->isBypassed() && getControls(index).trimOn;
+}
+
+std::shared_ptr<const vorn::Envelope> EditTrack::getEnvelope(int index) const
+{
+    const auto& clip = clips.at(static_cast<size_t>(index));
+    return vornara::objectOf(document->plugInRef(clip.source))->copyEnvelope();
+}
+
 std::shared_ptr<const std::vector<vorn::Segment>> EditTrack::getSegments(int index) const
 {
     const auto& clip = clips.at(static_cast<size_t>(index));
     return vornara::objectOf(document->plugInRef(clip.modification))->copySegments();
+}
+
+std::vector<vorn::Segment> EditTrack::keptParts() const
+{
+    std::vector<vorn::Segment> parts;
+    const auto bypassed = processor->isBypassed();
+    for (int i = 0; i < static_cast<int>(clips.size()); ++i)
+    {
+        const auto& clip = clips[static_cast<size_t>(i)];
+        if (bypassed || !getControls(i).trimOn)
+        {
+            parts.push_back({clip.start, clip.start + clip.numSamples});
+            continue;
+        }
+        if (const auto segments = getSegments(i))
+            for (const auto& s : *segments)
+            {
+                const auto from = std::max<long long>(s.start, 0);
+                const auto to = std::min<long long>(s.end, clip.numSamples);
+                if (to > from)
+                    parts.push_back({clip.start + from, clip.start + to});
+            }
+    }
+    return parts;
 }
 
 juce::MemoryBlock EditTrack::storeClip(int index)

@@ -1,5 +1,8 @@
 #include "EditWindow.h"
 
+#include "AppKeys.h"
+
+#include "family/NumberText.h"
 #include "family/SettingsFile.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -10,32 +13,27 @@ namespace zrtarrow
 namespace
 {
 
-enum MenuItem
+constexpr int menuHeight = 24;
+
+// Menu items are numbered by their commands; the recent projects after them.
+constexpr int recentBase = 100;
+
+int itemOf(AppCommand command)
 {
-    addFilesItem = 1,
-    removeClipItem,
-    openItem,
-    saveItem,
-    saveAsItem,
-    audioSettingsItem,
-    quitItem,
-    playItem,
-    toStartItem,
-    renderItem,
-    exportItem,
-    undoItem,
-    redoItem,
-    recentBase = 100
-};
+    return static_cast<int>(command);
+}
 
 const char* const recentKey = "recentProjects";
+// The window's place and its content's size, "x y width height": the size of what the user
+// sees, never of the frame or the menu bar around it, so that it opens as it closed.
+const char* const placeKey = "window";
 const char* const audioFiles = "*.wav;*.aif;*.aiff;*.flac;*.ogg";
 const juce::String projectPattern = juce::String("*") + projectExtension;
 
 } // namespace
 
 EditWindow::EditWindow(std::function<void()> quit)
-    : juce::DocumentWindow("ZR Tarrow", juce::Colour(0xff15171a), juce::DocumentWindow::allButtons,
+    : juce::DocumentWindow("ZR Tarrow", juce::Colours::white, juce::DocumentWindow::allButtons,
                            false),
       onQuit(std::move(quit)), content(std::make_unique<EditContent>()),
       settings(family::openSettings(family::settingsOptions("zr-tarrow", "Pelwick")))
@@ -43,12 +41,33 @@ EditWindow::EditWindow(std::function<void()> quit)
     recent.setMaxNumberOfItems(8);
     recent.restoreFromString(settings->getValue(recentKey));
     setUsingNativeTitleBar(true);
-    setMenuBar(this);
+    setMenuBar(this, menuHeight);
+    const auto place = juce::StringArray::fromTokens(settings->getValue(placeKey), " ", "");
+    const auto minimum = content->getMinimumSize(), maximum = content->getMaximumSize();
+    if (place.size() == 4)
+        content->setSize(juce::jlimit(minimum.x, maximum.x, place[2].getIntValue()),
+                         juce::jlimit(minimum.y, maximum.y, place[3].getIntValue()));
     setContentNonOwned(content.get(), true);
     setResizable(true, false);
+    setResizeLimits(minimum.x, minimum.y + menuHeight, maximum.x, maximum.y + menuHeight);
     content->onTitleChange = [this] { setName(content->getTitle()); };
+    content->onMissingClicked = [this](size_t missingIndex) { offerToLocate(missingIndex); };
+    // The kit's look over the window, its menus and every dialog it opens.
+    setLookAndFeel(&content->getLook());
+    juce::LookAndFeel::setDefaultLookAndFeel(&content->getLook());
+    setBackgroundColour(content->getLook().palette.background);
+    content->onThemeChange = [this]
+    {
+        setBackgroundColour(content->getLook().palette.background);
+        sendLookAndFeelChange();
+    };
     setName(content->getTitle());
-    centreWithSize(getWidth(), getHeight());
+    const juce::Point<int> topLeft(place[0].getIntValue(), place[1].getIntValue());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(topLeft);
+    if (place.size() == 4 && display != nullptr && display->userArea.contains(topLeft))
+        setTopLeftPosition(topLeft);
+    else
+        centreWithSize(getWidth(), getHeight());
     // On the desktop only now, with everything set, so the window outside never changes.
     addToDesktop();
     setVisible(true);
@@ -57,11 +76,27 @@ EditWindow::EditWindow(std::function<void()> quit)
 
 EditWindow::~EditWindow()
 {
+    settings->setValue(placeKey, juce::String(getX()) + " " + juce::String(getY()) + " " +
+                                     juce::String(content->getWidth()) + " " +
+                                     juce::String(content->getHeight()));
+    settings->saveIfNeeded();
     job.reset(); // it plays the processor the content owns
     progressWindow.reset();
-    setMenuBar(nullptr);
+    renderQuestion.reset();
+    // The content goes before the menu bar: without the bar it would grow into its place, and
+    // the editor would keep the taller size as the user's default.
     clearContentComponent();
+    setLookAndFeel(nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     content.reset(); // the editor and the processor, before the window goes
+    setMenuBar(nullptr);
+}
+
+void EditWindow::openFiles(const juce::StringArray& paths)
+{
+    const auto refused = content->openFiles(paths);
+    if (!refused.isEmpty())
+        tell("Some recordings were not added", refused.joinIntoString("\n"));
 }
 
 void EditWindow::addFiles(const juce::StringArray& paths)
@@ -120,71 +155,164 @@ void EditWindow::askToSaveThen(std::function<void()> then)
 
 bool EditWindow::keyPressed(const juce::KeyPress& key)
 {
-    const auto command = juce::ModifierKeys::commandModifier;
-    if (key == juce::KeyPress::spaceKey)
-        content->togglePlay();
-    else if (key == juce::KeyPress::homeKey)
-        content->moveTo(0);
-    else if (key == juce::KeyPress::deleteKey || key == juce::KeyPress::backspaceKey)
-        content->removeClip(content->getTrack().getSelected());
-    else if (key == juce::KeyPress('s', command | juce::ModifierKeys::shiftModifier, 0))
-        saveAs([](bool) {});
-    else if (key == juce::KeyPress('s', command, 0))
-        save([](bool) {});
-    else if (key == juce::KeyPress('o', command, 0))
-        chooseProjectToOpen();
-    else if (key == juce::KeyPress('i', command, 0))
-        chooseFilesToAdd();
-    else if (key == juce::KeyPress('z', command | juce::ModifierKeys::shiftModifier, 0) ||
-             key == juce::KeyPress('y', command, 0))
-        content->getUndoManager().redo();
-    else if (key == juce::KeyPress('z', command, 0))
-        content->getUndoManager().undo();
-    else if (key == juce::KeyPress('q', command, 0))
-        closeButtonPressed();
-    else
+    const auto command = commandFor(key);
+    if (command == AppCommand::none)
         return false;
+    perform(command);
     return true;
+}
+
+void EditWindow::perform(AppCommand command)
+{
+    auto& track = content->getTrack();
+    const auto clips = static_cast<int>(track.getClips().size());
+    // Left and Right step from the selected clip, or from the one that plays.
+    const auto current = track.getSelected() >= 0 ? track.getSelected() : track.getShown();
+    const auto goToClip = [this](int index)
+    {
+        content->selectClip(index);
+        content->moveTo(content->getTrack().getClips()[static_cast<size_t>(index)].start);
+    };
+    switch (command)
+    {
+    case AppCommand::addFiles:
+        chooseFilesToAdd();
+        break;
+    case AppCommand::removeClip:
+        content->removeClip(track.getSelected());
+        break;
+    case AppCommand::open:
+        chooseProjectToOpen();
+        break;
+    case AppCommand::save:
+        save([](bool) {});
+        break;
+    case AppCommand::saveAs:
+        saveAs([](bool) {});
+        break;
+    case AppCommand::render:
+        if (clips > 0)
+            askHowToRender();
+        break;
+    case AppCommand::exportClips:
+        if (clips > 0)
+            chooseExportFolder();
+        break;
+    case AppCommand::audioSettings:
+        showAudioSettings();
+        break;
+    case AppCommand::quit:
+        closeButtonPressed();
+        break;
+    case AppCommand::undo:
+        content->getUndoManager().undo();
+        break;
+    case AppCommand::redo:
+        content->getUndoManager().redo();
+        break;
+    case AppCommand::selectNone:
+        content->selectClip(-1);
+        break;
+    case AppCommand::play:
+        content->togglePlay();
+        break;
+    case AppCommand::toStart:
+        content->moveTo(0);
+        break;
+    case AppCommand::toEnd:
+        content->moveTo(track.getLength());
+        break;
+    case AppCommand::previousClip:
+        if (clips > 0)
+            goToClip(juce::jmax(0, current < 0 ? clips - 1 : current - 1));
+        break;
+    case AppCommand::nextClip:
+        if (clips > 0)
+            goToClip(juce::jmin(clips - 1, current + 1));
+        break;
+    case AppCommand::zoomIn:
+    case AppCommand::zoomOut:
+    {
+        auto& timeline = content->getTimeline();
+        timeline.zoomBy(command == AppCommand::zoomIn ? 2.0 : 0.5,
+                        timeline.xOf(content->getOutput().getPlayheadSamples()));
+        break;
+    }
+    case AppCommand::zoomToFit:
+        content->getTimeline().zoomToFit();
+        break;
+    case AppCommand::fileMenu:
+    case AppCommand::editMenu:
+    case AppCommand::viewMenu:
+    case AppCommand::transportMenu:
+    case AppCommand::helpMenu:
+        if (auto* bar = dynamic_cast<juce::MenuBarComponent*>(getMenuBarComponent()))
+            bar->showMenu(static_cast<int>(command) - static_cast<int>(AppCommand::fileMenu));
+        break;
+    case AppCommand::shortcuts:
+        showShortcuts();
+        break;
+    case AppCommand::none:
+        break;
+    }
 }
 
 juce::StringArray EditWindow::getMenuBarNames()
 {
-    return {"File", "Edit", "Transport"};
+    return {"File", "Edit", "View", "Transport", "Help"};
 }
 
 juce::PopupMenu EditWindow::getMenuForIndex(int menuIndex, const juce::String&)
 {
+    const auto item =
+        [](juce::PopupMenu& menu, AppCommand command, const juce::String& text, bool enabled = true)
+    { menu.addItem(itemOf(command), text + menuKeyText(command), enabled); };
+    const auto hasClips = !content->getTrack().getClips().empty();
     juce::PopupMenu menu;
     if (menuIndex == 0)
     {
-        menu.addItem(addFilesItem, "Add Files...\tCtrl+I");
-        menu.addItem(removeClipItem, "Remove Clip\tDelete", content->getTrack().getSelected() >= 0);
+        item(menu, AppCommand::addFiles, "Add Files...");
+        item(menu, AppCommand::removeClip, "Remove Clip", content->getTrack().getSelected() >= 0);
         menu.addSeparator();
-        menu.addItem(openItem, "Open Project...\tCtrl+O");
+        item(menu, AppCommand::open, "Open Project...");
         juce::PopupMenu recentMenu;
         recent.createPopupMenuItems(recentMenu, recentBase, false, true);
         menu.addSubMenu("Open Recent", recentMenu, recent.getNumFiles() > 0);
-        menu.addItem(saveItem, "Save\tCtrl+S");
-        menu.addItem(saveAsItem, "Save As...\tCtrl+Shift+S");
+        item(menu, AppCommand::save, "Save");
+        item(menu, AppCommand::saveAs, "Save As...");
         menu.addSeparator();
-        menu.addItem(renderItem, "Render Track...", !content->getTrack().getClips().empty());
-        menu.addItem(exportItem, "Export Clips...", !content->getTrack().getClips().empty());
+        item(menu, AppCommand::render, "Render Track...", hasClips);
+        item(menu, AppCommand::exportClips, "Export Clips...", hasClips);
         menu.addSeparator();
-        menu.addItem(audioSettingsItem, "Audio Settings...");
+        item(menu, AppCommand::audioSettings, "Audio Settings...");
         menu.addSeparator();
-        menu.addItem(quitItem, "Quit\tCtrl+Q");
+        item(menu, AppCommand::quit, "Quit");
     }
     else if (menuIndex == 1)
     {
         auto& undo = content->getUndoManager();
-        menu.addItem(undoItem, "Undo " + undo.getUndoDescription() + "\tCtrl+Z", undo.canUndo());
-        menu.addItem(redoItem, "Redo " + undo.getRedoDescription() + "\tCtrl+Shift+Z",
-                     undo.canRedo());
+        item(menu, AppCommand::undo, ("Undo " + undo.getUndoDescription()).trim(), undo.canUndo());
+        item(menu, AppCommand::redo, ("Redo " + undo.getRedoDescription()).trim(), undo.canRedo());
+        menu.addSeparator();
+        item(menu, AppCommand::previousClip, "Previous Clip", hasClips);
+        item(menu, AppCommand::nextClip, "Next Clip", hasClips);
+        item(menu, AppCommand::selectNone, "Select None");
+    }
+    else if (menuIndex == 2)
+    {
+        item(menu, AppCommand::zoomIn, "Zoom In", hasClips);
+        item(menu, AppCommand::zoomOut, "Zoom Out", hasClips && !content->getTimeline().isFit());
+        item(menu, AppCommand::zoomToFit, "Zoom to Fit", hasClips);
+    }
+    else if (menuIndex == 3)
+    {
+        item(menu, AppCommand::play, content->getOutput().isPlaying() ? "Stop" : "Play");
+        item(menu, AppCommand::toStart, "To Start");
+        item(menu, AppCommand::toEnd, "To End");
     }
     else
     {
-        menu.addItem(playItem, content->getOutput().isPlaying() ? "Stop\tSpace" : "Play\tSpace");
-        menu.addItem(toStartItem, "To Start\tHome");
+        item(menu, AppCommand::shortcuts, "Keyboard Shortcuts...");
     }
     return menu;
 }
@@ -197,50 +325,16 @@ void EditWindow::menuItemSelected(int menuItemID, int)
         askToSaveThen([this, file] { openProject(file); });
         return;
     }
-    switch (menuItemID)
-    {
-    case addFilesItem:
-        chooseFilesToAdd();
-        break;
-    case removeClipItem:
-        content->removeClip(content->getTrack().getSelected());
-        break;
-    case openItem:
-        chooseProjectToOpen();
-        break;
-    case saveItem:
-        save([](bool) {});
-        break;
-    case saveAsItem:
-        saveAs([](bool) {});
-        break;
-    case renderItem:
-        chooseRenderTarget();
-        break;
-    case exportItem:
-        chooseExportFolder();
-        break;
-    case audioSettingsItem:
-        showAudioSettings();
-        break;
-    case quitItem:
-        closeButtonPressed();
-        break;
-    case playItem:
-        content->togglePlay();
-        break;
-    case toStartItem:
-        content->moveTo(0);
-        break;
-    case undoItem:
-        content->getUndoManager().undo();
-        break;
-    case redoItem:
-        content->getUndoManager().redo();
-        break;
-    default:
-        break;
-    }
+    perform(static_cast<AppCommand>(menuItemID));
+}
+
+void EditWindow::showShortcuts()
+{
+    juce::String text;
+    for (const auto& shortcut : shortcuts())
+        text << shortcut.keyName << ":  " << shortcut.does << "\n";
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::NoIcon, "Keyboard Shortcuts",
+                                           text, "OK", this);
 }
 
 void EditWindow::chooseFilesToAdd()
@@ -323,24 +417,69 @@ void EditWindow::showAudioSettings()
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned(selector.release());
     options.dialogTitle = "Audio Settings";
-    options.dialogBackgroundColour = juce::Colour(0xff2a2d31);
+    options.dialogBackgroundColour = content->getLook().palette.background;
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.launchAsync();
 }
 
-void EditWindow::chooseRenderTarget()
+void EditWindow::askHowToRender()
 {
-    chooser = std::make_unique<juce::FileChooser>("Render the track", juce::File(), "*.wav");
-    chooser->launchAsync(juce::FileBrowserComponent::saveMode |
-                             juce::FileBrowserComponent::canSelectFiles |
-                             juce::FileBrowserComponent::warnAboutOverwriting,
-                         [this](const juce::FileChooser& chosen)
-                         {
-                             auto file = chosen.getResult();
-                             if (file != juce::File())
-                                 runJob(TrackJob::Kind::render, file.withFileExtension(".wav"));
-                         });
+    renderQuestion = std::make_unique<juce::AlertWindow>(
+        "Render Track", "What becomes of the pauses the plug-in cuts?",
+        juce::MessageBoxIconType::NoIcon, this);
+    renderQuestion->addComboBox("gaps",
+                                {"Keep them as silence: the track keeps its length",
+                                 "Remove them: the kept parts follow each other",
+                                 "Shorten each to at most the length below, of its own room tone"});
+    renderQuestion->getComboBoxComponent("gaps")->setSelectedItemIndex(0);
+    renderQuestion->addTextEditor("maxGap", "400", "Longest pause kept (ms)");
+    renderQuestion->addButton("Choose File...", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    renderQuestion->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    renderQuestion->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [this](int choice)
+            {
+                const auto gaps =
+                    renderQuestion->getComboBoxComponent("gaps")->getSelectedItemIndex();
+                const auto maxGap = renderQuestion->getTextEditorContents("maxGap");
+                renderQuestion.reset();
+                if (choice != 1)
+                    return;
+                Options options;
+                options.closeGaps = gaps == 1;
+                if (gaps == 2)
+                {
+                    const auto ms = family::parseNumber(maxGap.trim().toStdString());
+                    if (!ms || *ms <= 0.0 || *ms > 60000.0)
+                    {
+                        tell("Nothing was rendered",
+                             "The longest pause kept must be a number of milliseconds "
+                             "between 0 and 60000, not '" +
+                                 maxGap + "'.");
+                        return;
+                    }
+                    options.maxGapMs = static_cast<float>(*ms);
+                }
+                chooseRenderTarget(options);
+            }),
+        false);
+}
+
+void EditWindow::chooseRenderTarget(const Options& options)
+{
+    chooser = std::make_unique<juce::FileChooser>("Render the track",
+                                                  content->suggestedRenderFile(), "*.wav");
+    chooser->launchAsync(
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+            juce::FileBrowserComponent::warnAboutOverwriting,
+        [this, options](const juce::FileChooser& chosen)
+        {
+            auto file = chosen.getResult();
+            if (file != juce::File())
+                runJob(TrackJob::Kind::render, file.withFileExtension(".wav"), options);
+        });
 }
 
 void EditWindow::chooseExportFolder()
@@ -351,16 +490,47 @@ void EditWindow::chooseExportFolder()
                          [this](const juce::FileChooser& chosen)
                          {
                              if (chosen.getResult() != juce::File())
-                                 runJob(TrackJob::Kind::exportClips, chosen.getResult());
+                                 runJob(TrackJob::Kind::exportClips, chosen.getResult(), {});
                          });
 }
 
-void EditWindow::runJob(TrackJob::Kind kind, const juce::File& target)
+void EditWindow::offerToLocate(size_t missingIndex)
+{
+    const auto& missing = content->getTrack().getMissing();
+    if (missingIndex >= missing.size())
+        return;
+    const auto absent = missing[missingIndex];
+    juce::PopupMenu menu;
+    menu.addSectionHeader("'" + absent.clip.file.getFullPathName() + "' is missing");
+    menu.addItem("Locate the Recording...",
+                 [this, absent, missingIndex]
+                 {
+                     chooser = std::make_unique<juce::FileChooser>(
+                         "Where is '" + absent.clip.file.getFileName() + "'?",
+                         absent.clip.file.getParentDirectory(), audioFiles);
+                     chooser->launchAsync(juce::FileBrowserComponent::openMode |
+                                              juce::FileBrowserComponent::canSelectFiles,
+                                          [this, missingIndex](const juce::FileChooser& chosen)
+                                          {
+                                              if (chosen.getResult() == juce::File())
+                                                  return;
+                                              const auto error = content->locateMissing(
+                                                  missingIndex, chosen.getResult());
+                                              if (error.isNotEmpty())
+                                                  tell("The recording was not taken", error);
+                                          });
+                 });
+    menu.addItem("Remove the Clip from the Project",
+                 [this, missingIndex] { content->removeMissing(missingIndex); });
+    menu.showMenuAsync(juce::PopupMenu::Options());
+}
+
+void EditWindow::runJob(TrackJob::Kind kind, const juce::File& target, const Options& options)
 {
     if (job != nullptr)
         return;
     content->getOutput().suspend();
-    job = std::make_unique<TrackJob>(content->getTrack(), kind, target,
+    job = std::make_unique<TrackJob>(content->getTrack(), kind, target, options,
                                      [this](bool ok, juce::String message)
                                      {
                                          // The job is still on the stack here; it goes once it has
@@ -372,7 +542,7 @@ void EditWindow::runJob(TrackJob::Kind kind, const juce::File& target)
                                                  progressWindow.reset();
                                                  content->getOutput().resume();
                                                  juce::AlertWindow::showMessageBoxAsync(
-                                                     ok ? juce::MessageBoxIconType::InfoIcon
+                                                     ok ? juce::MessageBoxIconType::NoIcon
                                                         : juce::MessageBoxIconType::WarningIcon,
                                                      ok ? "Done" : "Not done", message, "OK", this);
                                              });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppKeys.h"
 #include "EditContent.h"
 #include "TrackJob.h"
 
@@ -21,7 +22,9 @@ public:
     ~EditWindow() override;
 
     EditContent& getContent() { return *content; }
-    // Shows the refused recordings or the project's problems, if any.
+    // Shows the refused recordings or the project's problems, if any. Recordings the window
+    // opens with are no step of undo; those added later are.
+    void openFiles(const juce::StringArray& paths);
     void addFiles(const juce::StringArray& paths);
     void openProject(const juce::File& file);
 
@@ -33,6 +36,8 @@ private:
     juce::PopupMenu getMenuForIndex(int menuIndex, const juce::String& menuName) override;
     void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
 
+    void perform(AppCommand command);
+    void showShortcuts();
     void chooseFilesToAdd();
     void chooseProjectToOpen();
     void chooseProjectFile();
@@ -43,9 +48,11 @@ private:
     void save(std::function<void(bool)> done);
     void saveAs(std::function<void(bool)> done);
     void showAudioSettings();
-    void chooseRenderTarget();
+    void askHowToRender();
+    void chooseRenderTarget(const Options& options);
     void chooseExportFolder();
-    void runJob(TrackJob::Kind kind, const juce::File& target);
+    void offerToLocate(size_t missingIndex);
+    void runJob(TrackJob::Kind kind, const juce::File& target, const Options& options);
     void tell(const juce::String& title, const juce::String& message);
     void remember(const juce::File& project);
 
@@ -56,6 +63,7 @@ private:
     juce::RecentlyOpenedFilesList recent;
     std::unique_ptr<TrackJob> job;
     std::unique_ptr<juce::AlertWindow> progressWindow;
+    std::unique_ptr<juce::AlertWindow> renderQuestion;
 };
 
 } // namespace zrtarrow

@@ -5,7 +5,7 @@
 namespace zrtarrow
 {
 
-Project captureProject(EditTrack& track, const std::vector<MissingClip>& missing)
+Project captureProject(EditTrack& track)
 {
     Project project;
     const auto& clips = track.getClips();
@@ -18,7 +18,7 @@ Project captureProject(EditTrack& track, const std::vector<MissingClip>& missing
         clip.archive = track.storeClip(static_cast<int>(i));
         project.clips.push_back(std::move(clip));
     }
-    for (const auto& absent : missing) // in the order of their places
+    for (const auto& absent : track.getMissing()) // in the order of their places
         project.clips.insert(project.clips.begin() +
                                  static_cast<long>(std::min(absent.place, project.clips.size())),
                              absent.clip);
@@ -26,8 +26,7 @@ Project captureProject(EditTrack& track, const std::vector<MissingClip>& missing
     return project;
 }
 
-juce::StringArray loadProject(EditTrack& track, const Project& project,
-                              std::vector<MissingClip>& missing)
+juce::StringArray loadProject(EditTrack& track, const Project& project)
 {
     juce::StringArray messages;
     for (size_t place = 0; place < project.clips.size(); ++place)
@@ -37,7 +36,7 @@ juce::StringArray loadProject(EditTrack& track, const Project& project,
         if (refused.isNotEmpty())
         {
             messages.add(refused + "; the clip is kept in the project with its settings");
-            missing.push_back({clip, place});
+            track.keepMissing(clip, place);
             continue;
         }
         const auto index = static_cast<int>(track.getClips().size()) - 1;

@@ -1,8 +1,14 @@
 #include "TrackJob.h"
 
+#include "../AudioEncoder.h"
+#include "../FileIdentity.h"
 #include "../OfflinePlayhead.h"
 
+#include "processor/TrimmedExport.h"
 #include "processor/WavWriter.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zrtarrow
 {
@@ -12,6 +18,16 @@ namespace
 
 constexpr int blockSize = 4096;
 constexpr int blocksPerPiece = 32;
+
+juce::StringArray recordingsOf(const EditTrack& track)
+{
+    juce::StringArray paths;
+    for (const auto& clip : track.getClips())
+        paths.add(clip.file.getFullPathName());
+    for (const auto& absent : track.getMissing())
+        paths.add(absent.clip.file.getFullPathName());
+    return paths;
+}
 
 } // namespace
 
@@ -23,6 +39,8 @@ struct TrackJob::Render
     juce::TemporaryFile temporary;
     std::unique_ptr<juce::FileOutputStream> stream;
     std::unique_ptr<vorn::WavWriter> writer;
+    std::vector<Piece> pieces; // empty unless the gaps close
+    std::unique_ptr<GapCloser> closer;
     OfflinePlayhead playhead;
     juce::AudioPlayHead* hostPlayhead = nullptr;
     juce::AudioBuffer<float> block;
@@ -32,8 +50,9 @@ struct TrackJob::Render
 };
 
 TrackJob::TrackJob(EditTrack& editTrack, Kind jobKind, juce::File jobTarget,
-                   std::function<void(bool, juce::String)> done)
-    : track(editTrack), kind(jobKind), target(std::move(jobTarget)), onDone(std::move(done))
+                   const Options& jobOptions, std::function<void(bool, juce::String)> done)
+    : track(editTrack), kind(jobKind), target(std::move(jobTarget)), options(jobOptions),
+      onDone(std::move(done))
 {
     startTimer(10);
 }
@@ -57,9 +76,9 @@ bool TrackJob::step()
 {
     if (finished)
         return false;
-    if (track.getClips().empty())
+    if (const auto refused = refusal(); refused.isNotEmpty())
     {
-        finish(false, "The track has no clips.");
+        finish(false, refused);
         return false;
     }
     if (!analysed())
@@ -69,6 +88,33 @@ bool TrackJob::step()
     if (render == nullptr)
         startRender();
     return !finished && renderPiece();
+}
+
+juce::String TrackJob::refusal() const
+{
+    const auto nothing =
+        kind == Kind::render ? juce::String("Nothing was rendered") : "Nothing was exported";
+    if (!track.getMissing().empty())
+    {
+        juce::StringArray names;
+        for (const auto& absent : track.getMissing())
+            names.add("'" + absent.name + "' (" + absent.clip.file.getFullPathName() + ")");
+        return nothing + ": the recording of " + names.joinIntoString(", ") +
+               (names.size() == 1 ? " is" : " are") +
+               " missing. Click the clip on the track to locate it, or remove it.";
+    }
+    if (track.getClips().empty())
+        return "The track has no clips.";
+    if (kind == Kind::render)
+    {
+        const auto recordings = recordingsOf(track);
+        for (const auto& output : {target, timeMapFileFor(target)})
+            if (isOneOf(output, recordings))
+                return nothing + ": '" + output.getFullPathName() +
+                       "' is one of the project's recordings, which a render never replaces. "
+                       "Choose another name.";
+    }
+    return {};
 }
 
 bool TrackJob::analysed() const
@@ -84,23 +130,48 @@ void TrackJob::startRender()
     render = std::make_unique<Render>(target);
     auto& processor = track.getProcessor();
     const auto channels = track.getNumOutputChannels();
+    const auto rate = track.getSampleRate();
+    auto length = track.getLength();
+    if (closesGaps(options))
+    {
+        render->pieces = closeGaps(track.keptParts(), maxGapSamples(options, rate));
+        length = outputLength(render->pieces);
+        const auto fadeMs = track.getControls(0).fadeMs;
+        render->closer = std::make_unique<GapCloser>(
+            render->pieces,
+            [this](juce::AudioBuffer<float>& b, long long at) { return playUntrimmed(b, at); },
+            std::llround(static_cast<double>(fadeMs) * 0.001 * rate),
+            [this](const float* const* samples, int count)
+            { return render->writer->write(samples, count); });
+    }
     render->stream = std::make_unique<juce::FileOutputStream>(render->temporary.getFile());
-    render->writer =
-        std::make_unique<vorn::WavWriter>(*render->stream, track.getSampleRate(), channels,
-                                          vorn::SampleFormat::int24, track.getLength());
+    render->writer = std::make_unique<vorn::WavWriter>(*render->stream, rate, channels,
+                                                       vorn::SampleFormat::int24, length);
     if (!render->stream->openedOk() || !render->writer->writeHeader())
     {
         finish(false, "Cannot write '" + target.getFileName() + "'.");
         return;
     }
     render->hostPlayhead = processor.getPlayHead();
-    render->playhead.sampleRate = track.getSampleRate();
+    render->playhead.sampleRate = rate;
     processor.setPlayHead(&render->playhead);
     processor.setNonRealtime(true);
-    processor.setPlayConfigDetails(channels, channels, track.getSampleRate(), blockSize);
-    processor.prepareToPlay(track.getSampleRate(), blockSize);
+    processor.setPlayConfigDetails(channels, channels, rate, blockSize);
+    processor.prepareToPlay(rate, blockSize);
     render->block.setSize(channels, blockSize);
     render->incompleteBefore = processor.getIncompleteOfflineBlocks();
+}
+
+bool TrackJob::playUntrimmed(juce::AudioBuffer<float>& block, long long position)
+{
+    auto& processor = track.getProcessor();
+    const bool bypassed = processor.isBypassed();
+    processor.setBypassed(true);
+    block.clear();
+    render->playhead.position = position;
+    processor.processBlock(block, render->midi);
+    processor.setBypassed(bypassed);
+    return processor.getIncompleteOfflineBlocks() == render->incompleteBefore;
 }
 
 bool TrackJob::renderPiece()
@@ -120,7 +191,10 @@ bool TrackJob::renderPiece()
             finish(false, "Could not read every sample of the recordings; nothing was written.");
             return false;
         }
-        if (!render->writer->write(render->block.getArrayOfReadPointers(), n))
+        const auto wrote = render->closer != nullptr
+                               ? render->closer->take(render->block, render->position)
+                               : render->writer->write(render->block.getArrayOfReadPointers(), n);
+        if (!wrote)
         {
             finish(false, "Cannot write '" + target.getFileName() + "'; nothing was replaced.");
             return false;
@@ -134,19 +208,46 @@ bool TrackJob::renderPiece()
     const auto complete = render->writer->finish() && render->stream->getStatus().wasOk();
     render->stream.reset();
     if (!complete || !render->temporary.overwriteTargetFileWithTemporary())
+    {
         finish(false, "Cannot write '" + target.getFileName() + "'; nothing was replaced.");
-    else
-        finish(true, "The track was rendered to " + target.getFullPathName() + ".");
+        return false;
+    }
+    if (render->closer != nullptr)
+    {
+        const auto timeMap = timeMapFileFor(target);
+        if (const auto error =
+                writeTextFile(timeMap, timeMapText(render->pieces, 0, track.getSampleRate()));
+            error.isNotEmpty())
+        {
+            finish(false, "The track was rendered to " + target.getFullPathName() + ", but " +
+                              error + ".");
+            return false;
+        }
+        finish(true, "The track was rendered to " + target.getFullPathName() +
+                         ", its gaps closed; where each part came from is in " +
+                         timeMap.getFileName() + ".");
+        return false;
+    }
+    finish(true, "The track was rendered to " + target.getFullPathName() + ".");
     return false;
 }
 
 bool TrackJob::exportNext()
 {
     const auto count = static_cast<int>(track.getClips().size());
-    const auto selected = track.getSelected();
-    track.select(nextClip); // the plug-in exports the clip it shows
-    const auto result = track.getProcessor().exportCurrentTo(target);
-    track.select(selected);
+    const auto& clip = track.getClips()[static_cast<size_t>(nextClip)];
+    const auto file = target.getChildFile(vorn::exportFileName(clip.name));
+    if (isOneOf(file, recordingsOf(track)))
+    {
+        finish(false, "Not exported: '" + file.getFullPathName() +
+                          "' is one of the project's recordings. Choose another folder.");
+        return false;
+    }
+    const auto format = chooseFormat(options, {clip.storedFormat}, false);
+    const auto shown = track.getShown();
+    track.show(nextClip); // the plug-in exports the clip it shows
+    const auto result = track.getProcessor().exportCurrentTo(target, format);
+    track.show(shown);
     if (result.error.isNotEmpty())
     {
         finish(false, result.error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../CommandLine.h"
+#include "../GapClosing.h"
 #include "EditTrack.h"
 
 #include <juce_events/juce_events.h>
@@ -12,7 +14,8 @@ namespace zrtarrow
 // One of the command line's jobs on the whole track: rendering it trimmed into one WAV, or
 // exporting every clip trimmed into a folder. Runs a piece at a time on the message thread,
 // so the plug-in is used as on the command line, while `progress` feeds a bar. The device must
-// not play the processor meanwhile. Waits for every clip's analysis first.
+// not play the processor meanwhile. Waits for every clip's analysis first. Refuses while a
+// clip's recording is missing, and any output that is one of the track's recordings.
 class TrackJob : private juce::Timer
 {
 public:
@@ -22,8 +25,10 @@ public:
         exportClips
     };
 
-    // done gets what to tell the user: where the files went, or why there are none.
-    TrackJob(EditTrack& track, Kind kind, juce::File target,
+    // done gets what to tell the user: where the files went, or why there are none. options
+    // carries what the command line would: closing or shortening the gaps (render) and the
+    // samples' format (left out: each clip's own, as the command line keeps it).
+    TrackJob(EditTrack& track, Kind kind, juce::File target, const Options& options,
              std::function<void(bool ok, juce::String message)> done);
     ~TrackJob() override;
 
@@ -34,9 +39,11 @@ public:
 
 private:
     void timerCallback() override;
+    juce::String refusal() const;
     bool analysed() const;
     void startRender();
     bool renderPiece();
+    bool playUntrimmed(juce::AudioBuffer<float>& block, long long position);
     bool exportNext();
     void finish(bool ok, const juce::String& message);
 
@@ -44,6 +51,7 @@ private:
     EditTrack& track;
     const Kind kind;
     const juce::File target;
+    const Options options;
     std::function<void(bool, juce::String)> onDone;
     std::unique_ptr<Render> render;
     int nextClip = 0;

@@ -23,6 +23,7 @@ bool ControlsChange::undo()
 
 juce::UndoableAction* ControlsChange::createCoalescedAction(juce::UndoableAction* next)
 {
+    // Called only within one step: the content begins a new one for each gesture.
     auto* later = dynamic_cast<ControlsChange*>(next);
     if (later == nullptr || later->clipId != clipId)
         return nullptr;
@@ -58,6 +59,30 @@ bool ClipChange::take()
         return false;
     controls = content.getTrack().getControls(at); // as the user left them, for a redo
     content.takeClip(at);
+    return true;
+}
+
+ClipMove::ClipMove(EditContent& editContent, juce::String id, int fromIndex, int toIndex)
+    : content(editContent), clipId(std::move(id)), from(fromIndex), to(toIndex)
+{
+}
+
+bool ClipMove::perform()
+{
+    return moveTo(to);
+}
+
+bool ClipMove::undo()
+{
+    return moveTo(from);
+}
+
+bool ClipMove::moveTo(int index)
+{
+    const auto at = content.getTrack().indexOf(clipId);
+    if (at < 0 || index >= static_cast<int>(content.getTrack().getClips().size()))
+        return false;
+    content.placeClip(at, index);
     return true;
 }
 

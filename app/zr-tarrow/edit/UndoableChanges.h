@@ -12,8 +12,8 @@ class EditContent;
 // What undo and redo replay, by the clip's persistent ID, which a clip keeps when it is
 // removed and put back.
 
-// A clip's controls from one set to another. Changes of the same clip within one gesture
-// merge into one step.
+// A clip's controls from one set to another. Changes of the same clip within one step of undo
+// (one gesture) merge.
 class ControlsChange : public juce::UndoableAction
 {
 public:
@@ -49,6 +49,22 @@ private:
     const int index;
     const juce::String clipId;
     vorn::Controls controls;
+};
+
+// A clip moved to another place among the clips.
+class ClipMove : public juce::UndoableAction
+{
+public:
+    ClipMove(EditContent& content, juce::String clipId, int from, int to);
+    bool perform() override;
+    bool undo() override;
+
+private:
+    bool moveTo(int index);
+
+    EditContent& content;
+    const juce::String clipId;
+    const int from, to;
 };
 
 } // namespace zrtarrow
