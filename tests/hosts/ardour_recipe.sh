@@ -20,22 +20,34 @@ fi
 
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
+# The recipe makes a run in which Ardour itself failed again, twice at most. On a busy machine
+# Ardour fails more often (all three of a recipe's runs, now and then), and its command-line
+# exporter hangs now and then (1 run in 40 measured) with the plug-in's own checks passed. Such a
+# recipe is made again, twice at most, and Ardour's own failures are counted; a failed check of the
+# plug-in fails the test at once.
 for format in LV2 VST3; do
-    for attempt in 1 2; do
-        if timeout -k 10 900 bash "$recipe" "$plugins" "$format" > "$log" 2>&1; then
-            rm -rf "$(sed -n '1s/^work folder: //p' "$log")"
-            echo "$format in Ardour: passed; Ardour itself failed $(grep -c 'Ardour failed on attempt' "$log" || true) times"
+    ardour=0
+    for attempt in 1 2 3; do
+        status=0
+        timeout -k 10 900 bash "$recipe" "$plugins" "$format" > "$log" 2>&1 || status=$?
+        ardour=$((ardour + $(grep -c 'Ardour failed on attempt' "$log" || true)))
+        work="$(sed -n '1s/^work folder: //p' "$log")"
+        if [ "$status" = 0 ]; then
+            rm -rf "$work"
+            echo "$format in Ardour: passed; Ardour itself failed $ardour times"
             continue 2
         fi
-        # Ardour's command-line exporter hangs now and then (1 run in 40 measured) with the
-        # plug-in's own checks passed: such a run is made once more. Any other failure counts.
-        if [ "$attempt" = 1 ] && grep -q 'ardour7-export failed or hung (rc=124)' "$log"; then
-            echo "$format in Ardour: Ardour's exporter hung; once more"
-            rm -rf "$(sed -n '1s/^work folder: //p' "$log")"
-            continue
+        if [ "$attempt" -lt 3 ] && grep -q 'ardour7-export failed or hung (rc=124)' "$log"; then
+            reason="Ardour's exporter hung"
+        elif [ "$attempt" -lt 3 ] && grep -q "$format: Ardour failed on attempt 3" "$log"; then
+            reason="Ardour itself failed in all three of the recipe's runs"
+        else
+            tail -n 40 "$log"
+            echo "$format in Ardour: FAILED; Ardour itself failed $ardour times"
+            exit 1
         fi
-        tail -n 40 "$log"
-        echo "$format in Ardour: FAILED"
-        exit 1
+        [ "$reason" = "Ardour's exporter hung" ] && ardour=$((ardour + 1))
+        echo "$format in Ardour: $reason; the recipe once more"
+        rm -rf "$work"
     done
 done
