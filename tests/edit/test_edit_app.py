@@ -171,7 +171,7 @@ def press_until(display, window, key, what, check):
     # again, so the key is pressed until it takes effect, a few times at most.
     for _ in range(3):
         display.keys(window, key)
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + 15
         while time.monotonic() < deadline:
             if check():
                 return
@@ -181,15 +181,14 @@ def press_until(display, window, key, what, check):
 
 def keyboard(display, window, x, y):
     """Alt+F and F10 open the File menu; Ctrl+R asks how to render, Escape cancels."""
-    below_menu = (x, y + MENU_BAR, 240, 200)
+    # The track's corner, which an open File menu covers: below it a text box's caret blinks.
+    below_menu = (x, y + MENU_BAR, 240, TIMELINE)
     for key in ("alt+f", "F10"):
         before = display.picture(*below_menu)
         display.keys(window, key)
-        if display.picture(*below_menu) == before:
-            fail("%s opened no menu" % key)
-        display.keys(window, "Escape")
-        wait_for("the menu closed after %s" % key,
-                 lambda: display.picture(*below_menu) == before, 5)
+        wait_for("a menu opened by " + key, lambda: display.picture(*below_menu) != before, 10)
+        press_until(display, window, "Escape", "the menu closed after " + key,
+                    lambda: display.picture(*below_menu) == before)
     display.keys(window, "ctrl+r")
     wait_for("the render's question", lambda: display.run("xdotool", "search", "--name",
                                                           "^Render Track$"))

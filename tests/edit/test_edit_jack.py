@@ -41,13 +41,15 @@ def first_sound(values, level=0.01):
 
 
 def compare(rendered, a, played, b, length):
+    """None when the take equals the render, else how it differs."""
     worst = max(abs(rendered[a + i] - played[b + i]) for i in range(length))
     if worst > 1e-6:
         at = next(i for i in range(length) if abs(rendered[a + i] - played[b + i]) > 1e-6)
-        app_test.fail("played and rendered differ by %g, first %.4f s after the start"
-                      % (worst, at / RATE))
+        return "played and rendered differ by %g, first %.4f s after the start" % (worst,
+                                                                                  at / RATE)
     print("%d samples played through JACK equal the render (largest difference %g)"
           % (length, worst))
+    return None
 
 
 def wait_until_quiet(env, work):
@@ -109,10 +111,11 @@ def main():
         a = first_sound(rendered)
         length = len(rendered) - a
 
-        # On a busy machine the server now and then misses a cycle (it logs an xrun), or the app
-        # starts playing so late that the recorder stops before the track ends: neither says
-        # anything about the app, so such a take is played again, with a longer recording after a
-        # late one. Four times at most; every take says why it was not the last.
+        # A whole take equal to the render passes. On a busy machine the server now and then
+        # misses a cycle (it logs an xrun), or the app starts playing so late that the recorder
+        # stops before the track ends: neither says anything about the app, so such a take is
+        # played again, with a longer recording after a late one. Four times at most; every take
+        # says why it was not the last.
         seconds = int(length / RATE) + 5  # whole seconds: jack_rec takes no fraction
         takes = []
         for take in range(5):
@@ -132,19 +135,24 @@ def main():
                               lambda: display.picture(*readout) != before)
             recorder.wait(timeout=seconds + 120)
             played = samples(recording)
+            whole = max(map(abs, played), default=0) > 0.01 and \
+                len(played) - first_sound(played) >= length
+            difference = compare(rendered, a, played, first_sound(played), length) if whole \
+                else None
+            if whole and difference is None:
+                return 0
             if open(jack_log).read().lower().count("xrun") != xruns:
                 takes.append("take %d: the JACK server reported an xrun" % take)
             elif max(map(abs, played), default=0) <= 0.01:
                 takes.append("take %d: nothing played within %d s of the recorder's start"
                              % (take, seconds))
                 seconds *= 2
-            elif len(played) - first_sound(played) < length:
+            elif not whole:
                 takes.append("take %d: the app started playing %.2f s after the recorder, which "
                              "stopped before the track ended" % (take, first_sound(played) / RATE))
                 seconds *= 2
             else:
-                compare(rendered, a, played, first_sound(played), length)
-                return 0
+                app_test.fail(difference)
             print(takes[-1] + "; played again")
             wait_until_quiet(env, work)
         app_test.fail("no take was whole: " + "; ".join(takes))

@@ -113,9 +113,10 @@ print(f"{len(src) // 2} frames through unchanged")
 PY
 }
 
-# A take in which the dummy server missed a cycle (it logs an xrun) or the player started too late
-# for the recorder says nothing about the plug-in: it is played again, with a longer recording
-# after a late one, four times at most, and the log says why.
+# A take that came through whole passes, even if the dummy server missed a cycle meanwhile. One
+# that did not, in which the server missed a cycle (it logs an xrun) or the player started too
+# late for the recorder, says nothing about the plug-in: it is played again, with a longer
+# recording after a late one, four times at most, and the log says why.
 for enabled in 1 0; do
     seconds=3
     for take in 1 2 3 4 5; do
@@ -123,13 +124,13 @@ for enabled in 1 0; do
         run_once "$enabled" "$take" "$seconds"
         status=0
         compare "$work/out$enabled$take.wav" || status=$?
-        if [ "$(grep -ci xrun "$work/jackd.log" || true)" != "$xruns" ]; then
+        if [ "$status" = 0 ]; then
+            continue 2
+        elif [ "$(grep -ci xrun "$work/jackd.log" || true)" != "$xruns" ]; then
             echo "enabled=$enabled take $take: the JACK server reported an xrun; played again"
         elif [ "$status" = 3 ]; then
             echo "enabled=$enabled take $take: late for a $seconds s recording; played again"
             seconds=$((seconds * 2))
-        elif [ "$status" = 0 ]; then
-            continue 2
         else
             exit 1
         fi
