@@ -3,6 +3,7 @@
 #include "ara/RegionSamples.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
+#include "engine/ControlRanges.h"
 #include "engine/Gate.h"
 
 #include <cmath>
@@ -372,8 +373,10 @@ void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, int nu
 
     const double fadeMs = modification.fadeMs;
     const auto fadeSamples = std::llround(fadeMs * 0.001 * sampleRate);
+    const vorn::CutSound cut{vorn::depthGain(modification.depthDb), false};
     for (int c = 0; c < numSourceChannels; ++c)
-        vorn::applyGate(readBuffer.getWritePointer(c), count, position, *segments, fadeSamples);
+        vorn::applyGate(readBuffer.getWritePointer(c), count, position, *segments, fadeSamples,
+                        cut);
 }
 
 void VornPlaybackRenderer::warmUpReaders(long long position) noexcept

@@ -43,5 +43,6 @@ EditorLayout layoutEditor(int width, int height)
                              l.controlsPanel.getWidth() - 40, 28);
     l.modeSwitch = modeRow.removeFromLeft(230);
     l.trimToggle = modeRow.removeFromRight(120);
+    l.depthSlider = modeRow.reduced(16, 0);
     return l;
 }

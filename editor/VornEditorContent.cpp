@@ -1,5 +1,6 @@
 #include "editor/VornEditorContent.h"
 
+#include "editor/DepthSlider.h"
 #include "editor/EditorPainting.h"
 #include "editor/TrimKnobs.h"
 #include "family/NoKeysOnButtons.h"
@@ -44,6 +45,15 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
         return exportVersion.current();
     };
     addAndMakeVisible(exportChip);
+
+    configureDepthSlider(depthSlider);
+    depthSlider.onValueChange = [this] {
+        push([db = static_cast<float>(depthSlider.getValue())](vorn::Controls& c)
+             { c.depthDb = db; });
+    };
+    depthSlider.onDragStart = [this] { gestureClip = display.clipId; };
+    depthSlider.onDragEnd = [this] { gestureClip.reset(); };
+    addAndMakeVisible(depthSlider);
 
     trimToggle.setToggleState(true, juce::dontSendNotification);
     trimToggle.setTooltip("Turn trimming off to hear the original recording.");
@@ -140,6 +150,9 @@ void VornEditorContent::syncFromClip()
         if (std::abs(slider.getValue() - target) > 1e-6)
             slider.setValue(target, juce::dontSendNotification);
     }
+    const auto depth = static_cast<double>(display.controls.depthDb);
+    if (!holdTracker.isHolding(depthSlider) && std::abs(depthSlider.getValue() - depth) > 1e-6)
+        depthSlider.setValue(depth, juce::dontSendNotification);
     const auto mode = display.controls.allSilences ? 1 : 0;
     if (modeSwitch.getSelected() != mode)
         modeSwitch.setSelected(mode);
@@ -232,5 +245,6 @@ void VornEditorContent::resized()
     for (size_t i = 0; i < sliders.size(); ++i)
         sliders[i]->setBounds(layout.knobs[i]);
     modeSwitch.setBounds(layout.modeSwitch);
+    depthSlider.setBounds(layout.depthSlider);
     trimToggle.setBounds(layout.trimToggle);
 }

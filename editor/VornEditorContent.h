@@ -73,6 +73,7 @@ public:
     juce::Slider tailSlider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow};
     juce::Slider gapSlider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow};
     juce::Slider fadeSlider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow};
+    juce::Slider depthSlider;
     juce::ToggleButton trimToggle{"Trim on"};
     juce::TextButton exportButton{"Export"};
     ExportChip exportChip;

@@ -101,6 +101,20 @@ Flag threshold()
     return flag;
 }
 
+// --depth takes a level from -60 to 0 dB or "off", silence.
+Flag depth()
+{
+    auto flag = control("--depth", {-60.0f, vorn::depthDbRange.high}, &Options::depthDb);
+    flag.apply = [level = flag.apply](Options& o, const juce::String& value)
+    {
+        if (value != "off")
+            return level(o, value);
+        o.depthDb = vorn::depthDbRange.low;
+        return juce::String();
+    };
+    return flag;
+}
+
 const std::vector<Flag>& flags()
 {
     static const std::vector<Flag> table{
@@ -164,6 +178,7 @@ const std::vector<Flag>& flags()
         control("--tail", vorn::tailMsRange, &Options::tailMs),
         control("--min-silence", vorn::gapMsRange, &Options::minSilenceMs),
         control("--fade", vorn::fadeMsRange, &Options::fadeMs),
+        depth(),
     };
     return table;
 }
@@ -210,6 +225,7 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --min-silence MS    20 to 2000   shortest gap cut in "all" mode
   --fade MS           1 to 50      fade at every cut
   --mode ends|all     cut only the ends, or every silence
+  --depth DB|off      -60 to 0     level of the cut parts instead of silence; off: silence
   --no-trim           play the clips untrimmed
   --bypass            bypass the plug-in
   --bits 16|24|32f    the output's samples: 16- or 24-bit integers or 32-bit float (render,

@@ -66,6 +66,38 @@ TEST_F(Content, AnotherClipShowsItsValuesWithinOneTickWithoutAPush)
     EXPECT_TRUE(host.pushes.empty());
 }
 
+TEST_F(Content, TheDepthBarSetsTheClipsDepthAndShowsTheClips)
+{
+    host.display.controls.thresholdDb = -33.0f;
+    content.timerCallback();
+    EXPECT_EQ(content.depthSlider.getTextFromValue(content.depthSlider.getValue()), "Depth off");
+
+    content.depthSlider.setValue(-20.0, juce::sendNotificationSync);
+    ASSERT_EQ(host.pushes.size(), 1u);
+    EXPECT_FLOAT_EQ(host.pushes.back().depthDb, -20.0f);
+    EXPECT_FLOAT_EQ(host.pushes.back().thresholdDb, -33.0f) << "only the depth changes";
+    EXPECT_EQ(content.depthSlider.getTextFromValue(-20.0), "Depth -20 dB");
+
+    content.depthSlider.setValue(-60.5, juce::sendNotificationSync);
+    EXPECT_EQ(content.depthSlider.getValue(), -60.5);
+    EXPECT_EQ(content.depthSlider.getTextFromValue(-60.5), "Depth off") << "below -60 is off";
+
+    host.showClip(2.0);
+    host.display.controls.depthDb = -6.0f;
+    const auto pushes = host.pushes.size();
+    content.timerCallback();
+    EXPECT_DOUBLE_EQ(content.depthSlider.getValue(), -6.0);
+    EXPECT_EQ(host.pushes.size(), pushes);
+
+    // Beside the mode switch and Trim on, clear of both and of the five knobs.
+    const auto& l = content.getLayout();
+    EXPECT_GT(l.depthSlider.getWidth(), 150);
+    EXPECT_FALSE(l.depthSlider.intersects(l.modeSwitch));
+    EXPECT_FALSE(l.depthSlider.intersects(l.trimToggle));
+    for (const auto& cell : l.knobCells)
+        EXPECT_FALSE(l.depthSlider.intersects(cell));
+}
+
 TEST_F(Content, EndsOnlyDisablesAndDimsMinSilence)
 {
     content.modeSwitch.userPicked(1);
