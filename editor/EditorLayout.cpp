@@ -9,6 +9,7 @@ EditorLayout layoutEditor(int width, int height)
     l.themeButton = {width - 52, 20, 28, 28};
     l.helpButton = {width - 86, 20, 28, 28};
     l.bypassStrip = {0, height - 46, width, 46};
+    l.listenToggle = {24, height - 36, 150, 26};
 
     l.waveCard = {24, 58, width - 48, h - 298};
     l.wave = {40, 94, juce::jmax(width - 80, 0), h - 392};

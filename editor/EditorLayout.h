@@ -10,6 +10,7 @@
 struct EditorLayout
 {
     juce::Rectangle<int> themeButton, helpButton, bypassStrip;
+    juce::Rectangle<int> listenToggle; // at the strip's left, across from the bypass
     juce::Rectangle<int> waveCard, wave, zoomButtons;
     // The card's header texts, left and right of the zoom buttons, each up to them.
     juce::Rectangle<int> clipName, summary;

@@ -82,6 +82,12 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
     addAndMakeVisible(helpButton);
     addAndMakeVisible(bypassStrip);
 
+    listenToggle.setTooltip("Play only what the trim cuts away, to hear what goes. Changes "
+                            "neither the clips nor the export.");
+    listenToggle.onClick = [this] { host.setListeningToCuts(listenToggle.getToggleState()); };
+    listenToggle.setToggleState(host.isListeningToCuts(), juce::dontSendNotification);
+    addAndMakeVisible(listenToggle);
+
     auto& bypass = bypassStrip.toggle;
     bypass.onClick = [this] { host.setBypassed(bypassStrip.toggle.getToggleState()); };
     bypass.setToggleState(host.isBypassed(), juce::dontSendNotification);
@@ -164,6 +170,8 @@ void VornEditorContent::timerCallback()
     auto& bypass = bypassStrip.toggle;
     if (bypass.getToggleState() != host.isBypassed())
         bypass.setToggleState(host.isBypassed(), juce::dontSendNotification);
+    if (listenToggle.getToggleState() != host.isListeningToCuts())
+        listenToggle.setToggleState(host.isListeningToCuts(), juce::dontSendNotification);
 
     if (lookAndFeel.isDark() != host.isDarkMode())
     {
@@ -237,6 +245,7 @@ void VornEditorContent::resized()
     themeButton.setBounds(layout.themeButton);
     helpButton.setBounds(layout.helpButton);
     bypassStrip.setBounds(layout.bypassStrip);
+    listenToggle.setBounds(layout.listenToggle);
     wave.setBounds(layout.wave);
     zoomButtons.setBounds(layout.zoomButtons);
     exportButton.setBounds(layout.exportButton);

@@ -75,6 +75,7 @@ public:
     juce::Slider fadeSlider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow};
     juce::Slider depthSlider;
     juce::ToggleButton trimToggle{"Trim on"};
+    juce::ToggleButton listenToggle{"Hear the cuts"};
     juce::TextButton exportButton{"Export"};
     ExportChip exportChip;
     family::ThemeButton themeButton;

@@ -133,6 +133,7 @@ const std::vector<Flag>& flags()
         {"--quiet", std::nullopt, false, setsOn(&Options::quiet)},
         {"--no-trim", std::nullopt, false, setsOn(&Options::noTrim)},
         {"--bypass", std::nullopt, false, setsOn(&Options::bypass)},
+        {"--cuts-only", Command::render, false, setsOn(&Options::cutsOnly)},
         {"--float", Command::render, false, setsBits},
         {"--float", Command::exportClips, false, setsBits},
         {"--bits", Command::render, true, setsBits},
@@ -228,6 +229,7 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --depth DB|off      -60 to 0     level of the cut parts instead of silence; off: silence
   --no-trim           play the clips untrimmed
   --bypass            bypass the plug-in
+  --cuts-only         render: only what the trims cut away, the kept parts silent
   --bits 16|24|32f    the output's samples: 16- or 24-bit integers or 32-bit float (render,
                       export); left out, the inputs' own when they share one of these, else 24
   --float             the same as --bits 32f
@@ -339,6 +341,9 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
         return {o, "--cuts needs --labels FILE"};
     if (o.command == Command::render && o.out.isEmpty())
         return {o, "render needs -o OUT.wav"};
+    // Closing the gaps removes exactly what --cuts-only would play.
+    if (o.cutsOnly && (o.closeGaps || o.maxGapMs))
+        return {o, "--cuts-only cannot close the gaps it plays"};
     if (o.command == Command::exportClips && o.outDir == juce::File())
         return {o, "export needs --out-dir DIR"};
     return parsed;

@@ -184,6 +184,7 @@ void Track::applyControls(const Options& options)
     }
     if (options.bypass)
         processor->setBypassed(true);
+    processor->setListeningToCuts(options.cutsOnly);
 }
 
 bool Track::analyse(Progress& progress, juce::String& error)

@@ -364,6 +364,27 @@ class ZrTarrow(unittest.TestCase):
             self.assertLess(worst, 2.0 / 8388608, depth_db)
             self.assertGreater(max(abs(a) for a in audio[:segments[0][0]]), 0.9 * depth * 0.001)
 
+    def test_cuts_only_and_the_trimmed_render_add_up_to_the_bypassed_one(self):
+        name = self.quiet_room()
+        renders = {}
+        for what, flags in (("trimmed", []), ("cuts", ["--cuts-only"]), ("bypassed", ["--bypass"])):
+            for depth in ("off", "-20"):
+                result = self.run_tool("render", "--mode", "all", "--fade", "10", "--depth", depth,
+                                       *flags, "--bits", "32f", "-o", "out.wav", name)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                renders[what, depth] = read_any(self.path("out.wav"))[0][0]
+        for depth in ("off", "-20"):
+            trimmed, cuts = renders["trimmed", depth], renders["cuts", depth]
+            bypassed = renders["bypassed", depth]
+            worst = max(abs(a + b - c) for a, b, c in zip(trimmed, cuts, bypassed))
+            self.assertLess(worst, 1e-6, depth)
+            self.assertGreater(max(abs(v) for v in cuts), 0.0009, "the room is heard")
+            self.assertLess(max(abs(v) for v in cuts[int(0.8 * RATE):int(1.2 * RATE)]), 1e-9,
+                            "the kept middle is silent")
+
+        result = self.run_tool("render", "--cuts-only", "--close-gaps", "-o", "out.wav", name)
+        self.assertIn("cannot close the gaps", result.stderr)
+
     def test_untrimmed_or_bypassed_render_is_the_source(self):
         name = self.speech()
         source = read_wav16(self.path(name))[0]

@@ -98,6 +98,21 @@ TEST_F(Content, TheDepthBarSetsTheClipsDepthAndShowsTheClips)
         EXPECT_FALSE(l.depthSlider.intersects(cell));
 }
 
+TEST_F(Content, HearTheCutsSwitchesTheHostAndNoControl)
+{
+    content.listenToggle.triggerClick();
+    pump(20);
+    EXPECT_TRUE(host.listening);
+    EXPECT_TRUE(host.pushes.empty()) << "the clip's controls stay as they are";
+    host.listening = false; // switched off elsewhere, as the app's own switch does
+    content.timerCallback();
+    EXPECT_FALSE(content.listenToggle.getToggleState());
+    const auto& l = content.getLayout();
+    EXPECT_TRUE(l.bypassStrip.contains(l.listenToggle));
+    EXPECT_FALSE(
+        l.listenToggle.intersects(l.bypassStrip.withTrimmedLeft(l.bypassStrip.getWidth() - 108)));
+}
+
 TEST_F(Content, EndsOnlyDisablesAndDimsMinSilence)
 {
     content.modeSwitch.userPicked(1);

@@ -153,6 +153,28 @@ TEST(Gate, DepthTurnsCutPartsDownAndFadesBetweenTheTwoLevels)
     }
 }
 
+// What the gate takes away and what it leaves add up to the input, fades included.
+TEST(Gate, CutsOnlyIsWhatTheGateTakesAway)
+{
+    const Segments segments{{-5, 40}, {100, 300}, {301, 302}, {500, 1000}};
+    const auto input = noise(900, 11);
+    for (const float depth : {0.0f, vorn::depthGain(-20.0f)})
+        for (const long long fade : {0LL, 30LL})
+        {
+            auto kept = input;
+            auto cut = input;
+            vorn::applyGate(kept.data(), 900, 0, segments, fade, {depth, false});
+            vorn::applyGate(cut.data(), 900, 0, segments, fade, {depth, true});
+            for (size_t i = 0; i < input.size(); ++i)
+                ASSERT_NEAR(kept[i] + cut[i], input[i], 2e-7f) << i << " depth " << depth;
+            EXPECT_EQ(cut[200], 0.0f) << "the kept middle is silent";
+            EXPECT_NEAR(cut[400], input[400] * (1.0f - depth), 1e-7f);
+        }
+    std::vector<float> nothingKept(10, 0.5f);
+    vorn::applyGate(nothingKept.data(), 10, 0, {}, 3, {0.0f, true});
+    EXPECT_EQ(nothingKept, std::vector<float>(10, 0.5f));
+}
+
 TEST(Gate, DepthOffAndOutOfRangeValuesAreSilence)
 {
     for (const float off : {-61.0f, -60.5f, -200.0f, std::nanf("")})

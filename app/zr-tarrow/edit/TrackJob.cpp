@@ -29,6 +29,7 @@ struct TrackJob::Render
     juce::MidiBuffer midi;
     juce::int64 incompleteBefore = 0;
     long long position = 0;
+    bool wasListeningToCuts = false; // the file is the track as exported, whatever is heard
 };
 
 TrackJob::TrackJob(EditTrack& editTrack, Kind jobKind, juce::File jobTarget,
@@ -45,6 +46,7 @@ TrackJob::~TrackJob()
     {
         track.getProcessor().releaseResources();
         track.getProcessor().setPlayHead(render->hostPlayhead);
+        track.getProcessor().setListeningToCuts(render->wasListeningToCuts);
     }
 }
 
@@ -93,6 +95,8 @@ void TrackJob::startRender()
         finish(false, "Cannot write '" + target.getFileName() + "'.");
         return;
     }
+    render->wasListeningToCuts = processor.isListeningToCuts();
+    processor.setListeningToCuts(false);
     render->hostPlayhead = processor.getPlayHead();
     render->playhead.sampleRate = track.getSampleRate();
     processor.setPlayHead(&render->playhead);
