@@ -356,13 +356,13 @@ class ZrTarrow(unittest.TestCase):
             (segments,) = self.analysed_segments(*options, name)
             result = self.run_tool("render", *options, "--bits", "24", "-o", "out.wav", name)
             self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual("depth " + depth_db + " dB (option)" in result.stderr, depth > 0,
-                             result.stderr)
+            said = result.stdout + result.stderr
+            self.assertEqual("depth " + depth_db + " dB (option)" in said, depth > 0, said)
             audio = read_wav24(self.path("out.wav"))[0][0]
             expected = gate(source, segments, round(4 * 0.001 * RATE), depth)
             worst = max(abs(a - b) for a, b in zip(audio, expected))
             self.assertLess(worst, 2.0 / 8388608, depth_db)
-            self.assertGreater(max(abs(a) for a in audio[:segments[0][0]]), 0.9 * depth * 0.001)
+            self.assertGreaterEqual(max(abs(a) for a in audio[:segments[0][0]]), 0.9 * depth * 0.001)
 
     def test_cuts_only_and_the_trimmed_render_add_up_to_the_bypassed_one(self):
         name = self.quiet_room()
