@@ -174,6 +174,7 @@ void TrackJob::finish(bool ok, const juce::String& message)
         render->stream.reset();
         track.getProcessor().releaseResources();
         track.getProcessor().setPlayHead(render->hostPlayhead);
+        track.getProcessor().setListeningToCuts(render->wasListeningToCuts);
         render.reset();
     }
     if (onDone)
