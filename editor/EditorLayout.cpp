@@ -44,6 +44,10 @@ EditorLayout layoutEditor(int width, int height)
                              l.controlsPanel.getWidth() - 40, 28);
     l.modeSwitch = modeRow.removeFromLeft(230);
     l.trimToggle = modeRow.removeFromRight(120);
-    l.depthSlider = modeRow.reduced(16, 0);
+    // In the strip between Hear the cuts and the bypass: the row of the mode switch has too
+    // little room left at the smallest width.
+    const auto depthLeft = l.listenToggle.getRight() + 16;
+    const auto depthRight = juce::jmin(width - 124, depthLeft + 320);
+    l.depthSlider = {depthLeft, height - 36, juce::jmax(depthRight - depthLeft, 0), 26};
     return l;
 }

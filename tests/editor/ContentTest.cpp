@@ -89,13 +89,16 @@ TEST_F(Content, TheDepthBarSetsTheClipsDepthAndShowsTheClips)
     EXPECT_DOUBLE_EQ(content.depthSlider.getValue(), -6.0);
     EXPECT_EQ(host.pushes.size(), pushes);
 
-    // Beside the mode switch and Trim on, clear of both and of the five knobs.
-    const auto& l = content.getLayout();
-    EXPECT_GT(l.depthSlider.getWidth(), 150);
-    EXPECT_FALSE(l.depthSlider.intersects(l.modeSwitch));
-    EXPECT_FALSE(l.depthSlider.intersects(l.trimToggle));
-    for (const auto& cell : l.knobCells)
-        EXPECT_FALSE(l.depthSlider.intersects(cell));
+    // In the bottom strip, clear of its two switches, with room for its text and a bar even at
+    // the smallest size.
+    for (const auto& l : {content.getLayout(), layoutEditor(480, 500), layoutEditor(2400, 1600)})
+    {
+        EXPECT_GE(l.depthSlider.getWidth(), 160);
+        EXPECT_TRUE(l.bypassStrip.contains(l.depthSlider));
+        EXPECT_FALSE(l.depthSlider.intersects(l.listenToggle));
+        EXPECT_FALSE(l.depthSlider.intersects(
+            l.bypassStrip.withTrimmedLeft(l.bypassStrip.getWidth() - 108)));
+    }
 }
 
 TEST_F(Content, HearTheCutsSwitchesTheHostAndNoControl)
