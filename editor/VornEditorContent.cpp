@@ -53,7 +53,6 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
     };
     depthSlider.onDragStart = [this] { gestureClip = display.clipId; };
     depthSlider.onDragEnd = [this] { gestureClip.reset(); };
-    addAndMakeVisible(depthSlider);
 
     trimToggle.setToggleState(true, juce::dontSendNotification);
     trimToggle.setTooltip("Turn trimming off to hear the original recording.");
@@ -87,6 +86,7 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
     listenToggle.onClick = [this] { host.setListeningToCuts(listenToggle.getToggleState()); };
     listenToggle.setToggleState(host.isListeningToCuts(), juce::dontSendNotification);
     addAndMakeVisible(listenToggle);
+    addAndMakeVisible(depthSlider); // over the strip, like the switch
 
     auto& bypass = bypassStrip.toggle;
     bypass.onClick = [this] { host.setBypassed(bypassStrip.toggle.getToggleState()); };

@@ -89,6 +89,18 @@ TEST_F(Content, TheDepthBarSetsTheClipsDepthAndShowsTheClips)
     EXPECT_DOUBLE_EQ(content.depthSlider.getValue(), -6.0);
     EXPECT_EQ(host.pushes.size(), pushes);
 
+    // Over the strip, where a click reaches it.
+    content.setVisible(true);
+    const auto hitsDepth = [this](juce::Point<int> p)
+    {
+        auto* hit = content.getComponentAt(p);
+        return hit == &content.depthSlider || content.depthSlider.isParentOf(hit);
+    };
+    EXPECT_TRUE(hitsDepth(content.getLayout().depthSlider.getCentre()));
+    EXPECT_TRUE(hitsDepth(content.getLayout().depthSlider.getTopLeft() + juce::Point<int>(4, 4)));
+    auto* onListen = content.getComponentAt(content.getLayout().listenToggle.getCentre());
+    EXPECT_EQ(onListen, &content.listenToggle);
+
     // In the bottom strip, clear of its two switches, with room for its text and a bar even at
     // the smallest size.
     for (const auto& l : {content.getLayout(), layoutEditor(480, 500), layoutEditor(2400, 1600)})
