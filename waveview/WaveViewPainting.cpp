@@ -70,9 +70,11 @@ void VornWaveView::drawColumns(juce::Graphics& g, juce::Rectangle<float> area,
     const auto& palette = family::familyPalette(*this);
     const auto kept = scaledAlpha(palette.accent, alphaScale);
     const auto cut = scaledAlpha(palette.textDim.withAlpha(0.45f), alphaScale);
-    // Cut parts that keep some sound show it, at the level they play, over what was there.
+    // Cut parts that keep some sound are tinted, however quiet, and show it at the level they
+    // play over what was there.
     const auto cutGain = vorn::depthGain(display.controls.depthDb);
     const auto cutSound = kept.withMultipliedAlpha(0.5f);
+    const auto cutKeeping = cut.interpolatedWith(kept, 0.3f);
     const auto centre = area.getY() + area.getHeight() / 2.0f;
     const auto amplitude = area.getHeight() / 2.0f - 2.0f;
     const auto column = [&](size_t i, float level)
@@ -86,7 +88,7 @@ void VornWaveView::drawColumns(juce::Graphics& g, juce::Rectangle<float> area,
 
     for (size_t i = 0; i < columns.size(); ++i)
     {
-        g.setColour(columns[i].kept ? kept : cut);
+        g.setColour(columns[i].kept ? kept : cutGain > 0.0f ? cutKeeping : cut);
         column(i, columns[i].level);
         if (!columns[i].kept && cutGain > 0.0f && columns[i].level > 0.0f)
         {
