@@ -3,9 +3,16 @@
 //   count (int64), then per record: persistent ID (UTF-8, zero byte), version (int32, 1),
 //   threshold, pre-roll, tail, gap, fade (float32 each), all silences, trim on, slices (1 byte
 //   each).
+// Controls added since follow the records, for old builds to leave unread, and only when some
+// clip sets one, so that an archive without them is the same bytes as before:
+//   count (int64), then per record: persistent ID (UTF-8, zero byte), payload length (int32),
+//   payload: depth (float32). A reader takes the fields it knows and skips the rest.
 #include "ara/VornAudioModification.h"
 #include "ara/VornDocumentController.h"
 #include "engine/ControlRanges.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace vornara
 {
@@ -14,6 +21,8 @@ namespace
 {
 
 constexpr int recordVersion = 1;
+constexpr int extensionLength = 4;
+constexpr int longestExtension = 1 << 16; // more is garbage, not a later layout
 
 // Reads fixed-size fields and remembers whether every byte asked for arrived: a stream that
 // simply ends reports no failure of its own, and half a record must never be applied.
@@ -64,6 +73,8 @@ public:
         return utf8.toUTF8();
     }
 
+    bool block(void* destination, int count) { return count == 0 || bytes(destination, count); }
+
 private:
     bool bytes(void* destination, int count)
     {
@@ -75,6 +86,51 @@ private:
     juce::InputStream& in;
     bool complete = true;
 };
+
+bool writesExtension(const VornAudioModification& modification)
+{
+    return modification.depthDb != vorn::Controls{}.depthDb;
+}
+
+bool writeExtension(juce::OutputStream& out, const VornAudioModification& modification)
+{
+    const auto& id = modification.getPersistentID();
+    return out.write(id.c_str(), id.size() + 1) && out.writeInt(extensionLength) &&
+           out.writeFloat(modification.depthDb);
+}
+
+// A clip restored from the records, waiting for what the extension adds.
+struct Restored
+{
+    juce::String id;
+    VornAudioModification* modification;
+    vorn::Controls controls;
+};
+
+void readExtension(ArchiveReader& reader, juce::ARAInputStream& input,
+                   std::vector<Restored>& restored)
+{
+    const auto count = reader.int64Value();
+    for (juce::int64 i = 0; i < count && reader.whole() && !input.failed(); ++i)
+    {
+        const auto id = reader.text();
+        const auto length = reader.int32Value();
+        if (!reader.whole() || length < 0 || length > longestExtension)
+            return;
+        juce::MemoryBlock payload;
+        payload.setSize(static_cast<size_t>(length), true);
+        if (!reader.block(payload.getData(), length))
+            return;
+        juce::MemoryInputStream fields(payload, false);
+        ArchiveReader field(fields);
+        const auto depthDb = field.floatValue();
+        if (!field.whole())
+            continue;
+        for (auto& r : restored)
+            if (r.id == id)
+                r.controls.depthDb = depthDb;
+    }
+}
 
 bool writeRecord(juce::OutputStream& out, const VornAudioModification& modification)
 {
@@ -97,6 +153,14 @@ bool VornDocumentController::doStoreObjectsToStream(juce::ARAOutputStream& outpu
     for (const auto* modification : modifications)
         if (!writeRecord(output, *modification))
             return false;
+    if (std::none_of(modifications.begin(), modifications.end(),
+                     [](const auto* m) { return writesExtension(*m); }))
+        return true;
+    if (!output.writeInt64(static_cast<juce::int64>(modifications.size())))
+        return false;
+    for (const auto* modification : modifications)
+        if (!writeExtension(output, *modification))
+            return false;
     return true;
 }
 
@@ -104,6 +168,7 @@ bool VornDocumentController::doRestoreObjectsFromStream(juce::ARAInputStream& in
                                                         const juce::ARARestoreObjectsFilter* filter)
 {
     ArchiveReader reader(input);
+    std::vector<Restored> restored;
     const auto count = reader.int64Value();
     for (juce::int64 i = 0; i < count && reader.whole() && !input.failed(); ++i)
     {
@@ -124,8 +189,14 @@ bool VornDocumentController::doRestoreObjectsFromStream(juce::ARAInputStream& in
         if (auto* modification =
                 filter->getAudioModificationToRestoreStateWithID<VornAudioModification>(
                     id.toRawUTF8()))
-            modification->setControls(vorn::limitToRanges(c)); // any bytes may arrive
+            restored.push_back({id, modification, c});
     }
+    // An archive of an older build ends with its records.
+    if (reader.whole() && !input.failed() && !input.isExhausted())
+        readExtension(reader, input, restored);
+
+    for (const auto& r : restored)
+        r.modification->setControls(vorn::limitToRanges(r.controls)); // any bytes may arrive
     return reader.whole() && !input.failed();
 }
 

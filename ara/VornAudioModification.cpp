@@ -19,6 +19,7 @@ void VornAudioModification::setControls(const vorn::Controls& c)
     allSilences = c.allSilences;
     trimOn = c.trimOn;
     slices = c.slices;
+    depthDb = c.depthDb;
     ++controlsVersion;
 }
 
@@ -33,6 +34,7 @@ vorn::Controls VornAudioModification::getControls() const
     c.allSilences = allSilences;
     c.trimOn = trimOn;
     c.slices = slices;
+    c.depthDb = depthDb;
     return c;
 }
 

@@ -23,7 +23,7 @@ public:
     int seenEnvelopeVersion = -1;
 
     // The controls, written on the message thread and read anywhere; the audio thread reads
-    // only trimOn and fadeMs.
+    // only trimOn, fadeMs and depthDb.
     std::atomic<float> thresholdDb{-45.0f};
     std::atomic<float> preRollMs{10.0f};
     std::atomic<float> tailMs{150.0f};
@@ -32,6 +32,7 @@ public:
     std::atomic<bool> allSilences{false};
     std::atomic<bool> trimOn{true};
     std::atomic<bool> slices{false};
+    std::atomic<float> depthDb{vorn::Controls{}.depthDb};
 
     // Grows after every change of the controls, so the segments follow the complete new set.
     std::atomic<int> controlsVersion{0};
@@ -46,7 +47,7 @@ public:
     // The list `segments` replaced, kept until the next replacement (see VornAudioSource).
     std::shared_ptr<const std::vector<vorn::Segment>> retiredSegments;
 
-    // Stores all eight values, then bumps the version. Any thread.
+    // Stores every value, then bumps the version. Any thread.
     void setControls(const vorn::Controls& controls);
     vorn::Controls getControls() const;
 

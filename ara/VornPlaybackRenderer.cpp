@@ -3,6 +3,7 @@
 #include "ara/RegionSamples.h"
 #include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
+#include "engine/ControlRanges.h"
 #include "engine/Gate.h"
 
 #include <cmath>
@@ -362,18 +363,25 @@ bool VornPlaybackRenderer::readPiece(VornAudioSource& source, PossiblyBufferedRe
 void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, int numSourceChannels,
                                      long long position, int count) noexcept
 {
-    if (!modification.trimOn || bypassed)
+    if (bypassed)
         return;
 
     // No segments yet (the clip is not analysed): this piece plays as it is.
     std::shared_ptr<const std::vector<vorn::Segment>> segments;
-    if (!modification.tryCopySegments(segments) || segments == nullptr)
+    if (!modification.trimOn || !modification.tryCopySegments(segments) || segments == nullptr)
+    {
+        if (cutsOnly) // nothing of it is cut
+            for (int c = 0; c < numSourceChannels; ++c)
+                juce::FloatVectorOperations::clear(readBuffer.getWritePointer(c), count);
         return;
+    }
 
     const double fadeMs = modification.fadeMs;
     const auto fadeSamples = std::llround(fadeMs * 0.001 * sampleRate);
+    const vorn::CutSound cut{vorn::depthGain(modification.depthDb), cutsOnly};
     for (int c = 0; c < numSourceChannels; ++c)
-        vorn::applyGate(readBuffer.getWritePointer(c), count, position, *segments, fadeSamples);
+        vorn::applyGate(readBuffer.getWritePointer(c), count, position, *segments, fadeSamples,
+                        cut);
 }
 
 void VornPlaybackRenderer::warmUpReaders(long long position) noexcept

@@ -77,6 +77,9 @@ public:
     // Set by the processor's audio callback just before each block; nothing is cut while true.
     // Audio thread only.
     bool bypassed = false;
+    // Set likewise: the clips play only what their trim cuts away, the kept parts silent (a
+    // clip that cuts nothing is silent throughout). Bypass still plays them whole.
+    bool cutsOnly = false;
 
 private:
     vornara::ProcessingLockInterface* const lockInterface;

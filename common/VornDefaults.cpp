@@ -35,6 +35,7 @@ vorn::Controls load()
     c.tailMs = readControl(*file, "tail", vorn::tailMsRange, usual.tailMs);
     c.gapMs = readControl(*file, "gap", vorn::gapMsRange, usual.gapMs);
     c.fadeMs = readControl(*file, "fade", vorn::fadeMsRange, usual.fadeMs);
+    c.depthDb = readControl(*file, "depth", vorn::depthDbRange, usual.depthDb);
     c.allSilences = family::readFlag(*file, "all", usual.allSilences);
     c.slices = family::readFlag(*file, "slices", usual.slices);
     return c;
@@ -48,6 +49,7 @@ void save(const vorn::Controls& controls)
     file->setValue("tail", static_cast<double>(controls.tailMs));
     file->setValue("gap", static_cast<double>(controls.gapMs));
     file->setValue("fade", static_cast<double>(controls.fadeMs));
+    file->setValue("depth", static_cast<double>(controls.depthDb));
     file->setValue("all", controls.allSilences);
     file->setValue("slices", controls.slices);
     file->saveIfNeeded();

@@ -9,6 +9,7 @@ EditorLayout layoutEditor(int width, int height)
     l.themeButton = {width - 52, 20, 28, 28};
     l.helpButton = {width - 86, 20, 28, 28};
     l.bypassStrip = {0, height - 46, width, 46};
+    l.listenToggle = {24, height - 36, 150, 26};
 
     l.waveCard = {24, 58, width - 48, h - 298};
     l.wave = {40, 94, juce::jmax(width - 80, 0), h - 392};
@@ -43,5 +44,10 @@ EditorLayout layoutEditor(int width, int height)
                              l.controlsPanel.getWidth() - 40, 28);
     l.modeSwitch = modeRow.removeFromLeft(230);
     l.trimToggle = modeRow.removeFromRight(120);
+    // In the strip between Hear the cuts and the bypass: the row of the mode switch has too
+    // little room left at the smallest width.
+    const auto depthLeft = l.listenToggle.getRight() + 16;
+    const auto depthRight = juce::jmin(width - 124, depthLeft + 320);
+    l.depthSlider = {depthLeft, height - 36, juce::jmax(depthRight - depthLeft, 0), 26};
     return l;
 }

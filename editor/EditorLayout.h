@@ -10,6 +10,7 @@
 struct EditorLayout
 {
     juce::Rectangle<int> themeButton, helpButton, bypassStrip;
+    juce::Rectangle<int> listenToggle; // at the strip's left, across from the bypass
     juce::Rectangle<int> waveCard, wave, zoomButtons;
     // The card's header texts, left and right of the zoom buttons, each up to them.
     juce::Rectangle<int> clipName, summary;
@@ -17,7 +18,7 @@ struct EditorLayout
     juce::Rectangle<int> controlsPanel;
     std::array<juce::Rectangle<int>, 5> knobCells; // one column per knob, caption included
     std::array<juce::Rectangle<int>, 5> knobs;
-    juce::Rectangle<int> modeSwitch, trimToggle;
+    juce::Rectangle<int> modeSwitch, depthSlider, trimToggle;
 };
 
 EditorLayout layoutEditor(int width, int height);

@@ -1,5 +1,6 @@
 #include "editor/VornEditorContent.h"
 
+#include "editor/DepthSlider.h"
 #include "editor/EditorPainting.h"
 #include "editor/TrimKnobs.h"
 #include "family/NoKeysOnButtons.h"
@@ -45,6 +46,14 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
     };
     addAndMakeVisible(exportChip);
 
+    configureDepthSlider(depthSlider);
+    depthSlider.onValueChange = [this] {
+        push([db = static_cast<float>(depthSlider.getValue())](vorn::Controls& c)
+             { c.depthDb = db; });
+    };
+    depthSlider.onDragStart = [this] { gestureClip = display.clipId; };
+    depthSlider.onDragEnd = [this] { gestureClip.reset(); };
+
     trimToggle.setToggleState(true, juce::dontSendNotification);
     trimToggle.setTooltip("Turn trimming off to hear the original recording.");
     trimToggle.onClick = [this]
@@ -71,6 +80,13 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
     addAndMakeVisible(themeButton);
     addAndMakeVisible(helpButton);
     addAndMakeVisible(bypassStrip);
+
+    listenToggle.setTooltip("Play only what the trim cuts away, to hear what goes. Changes "
+                            "neither the clips nor the export.");
+    listenToggle.onClick = [this] { host.setListeningToCuts(listenToggle.getToggleState()); };
+    listenToggle.setToggleState(host.isListeningToCuts(), juce::dontSendNotification);
+    addAndMakeVisible(listenToggle);
+    addAndMakeVisible(depthSlider); // over the strip, like the switch
 
     auto& bypass = bypassStrip.toggle;
     bypass.onClick = [this] { host.setBypassed(bypassStrip.toggle.getToggleState()); };
@@ -140,6 +156,9 @@ void VornEditorContent::syncFromClip()
         if (std::abs(slider.getValue() - target) > 1e-6)
             slider.setValue(target, juce::dontSendNotification);
     }
+    const auto depth = static_cast<double>(display.controls.depthDb);
+    if (!holdTracker.isHolding(depthSlider) && std::abs(depthSlider.getValue() - depth) > 1e-6)
+        depthSlider.setValue(depth, juce::dontSendNotification);
     const auto mode = display.controls.allSilences ? 1 : 0;
     if (modeSwitch.getSelected() != mode)
         modeSwitch.setSelected(mode);
@@ -151,6 +170,8 @@ void VornEditorContent::timerCallback()
     auto& bypass = bypassStrip.toggle;
     if (bypass.getToggleState() != host.isBypassed())
         bypass.setToggleState(host.isBypassed(), juce::dontSendNotification);
+    if (listenToggle.getToggleState() != host.isListeningToCuts())
+        listenToggle.setToggleState(host.isListeningToCuts(), juce::dontSendNotification);
 
     if (lookAndFeel.isDark() != host.isDarkMode())
     {
@@ -224,6 +245,7 @@ void VornEditorContent::resized()
     themeButton.setBounds(layout.themeButton);
     helpButton.setBounds(layout.helpButton);
     bypassStrip.setBounds(layout.bypassStrip);
+    listenToggle.setBounds(layout.listenToggle);
     wave.setBounds(layout.wave);
     zoomButtons.setBounds(layout.zoomButtons);
     exportButton.setBounds(layout.exportButton);
@@ -232,5 +254,6 @@ void VornEditorContent::resized()
     for (size_t i = 0; i < sliders.size(); ++i)
         sliders[i]->setBounds(layout.knobs[i]);
     modeSwitch.setBounds(layout.modeSwitch);
+    depthSlider.setBounds(layout.depthSlider);
     trimToggle.setBounds(layout.trimToggle);
 }

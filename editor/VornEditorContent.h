@@ -73,7 +73,9 @@ public:
     juce::Slider tailSlider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow};
     juce::Slider gapSlider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow};
     juce::Slider fadeSlider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow};
+    juce::Slider depthSlider;
     juce::ToggleButton trimToggle{"Trim on"};
+    juce::ToggleButton listenToggle{"Hear the cuts"};
     juce::TextButton exportButton{"Export"};
     ExportChip exportChip;
     family::ThemeButton themeButton;

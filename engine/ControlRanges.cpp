@@ -1,5 +1,6 @@
 #include "engine/ControlRanges.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn
@@ -16,6 +17,13 @@ float limitToRange(double value, ControlRange range, float fallback)
     return static_cast<float>(value);
 }
 
+float depthGain(float depthDb)
+{
+    if (!(depthDb >= -60.0f)) // off, or not a number
+        return 0.0f;
+    return std::pow(10.0f, std::min(depthDb, 0.0f) / 20.0f);
+}
+
 Controls limitToRanges(const Controls& controls)
 {
     const Controls usual;
@@ -25,6 +33,7 @@ Controls limitToRanges(const Controls& controls)
     c.tailMs = limitToRange(c.tailMs, tailMsRange, usual.tailMs);
     c.gapMs = limitToRange(c.gapMs, gapMsRange, usual.gapMs);
     c.fadeMs = limitToRange(c.fadeMs, fadeMsRange, usual.fadeMs);
+    c.depthDb = limitToRange(c.depthDb, depthDbRange, usual.depthDb);
     return c;
 }
 

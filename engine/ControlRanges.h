@@ -17,6 +17,11 @@ constexpr ControlRange preRollMsRange{0.0f, 200.0f};
 constexpr ControlRange tailMsRange{0.0f, 1000.0f};
 constexpr ControlRange gapMsRange{20.0f, 2000.0f};
 constexpr ControlRange fadeMsRange{1.0f, 50.0f};
+// Its lowest value, one step below -60 dB, is "off": the cut parts are silent.
+constexpr ControlRange depthDbRange{-61.0f, 0.0f};
+
+// The gain of the cut parts at a depth: 0 when it is off.
+float depthGain(float depthDb);
 
 // A value that came from outside (a saved file, a project, the command line), brought into the
 // range: the nearer end when it lies beyond, fallback when it is not a finite number. Taken as a

@@ -3,10 +3,10 @@
 namespace vorn
 {
 
-// The eight trim values of one clip, as they travel between the editor, the processor, the
-// saved defaults and the clip's own storage. The field order is the document archive's
-// record layout: never reorder. Nothing here is validated; values from outside are limited to
-// their ranges first (ControlRanges.h).
+// The trim values of one clip, as they travel between the editor, the processor, the saved
+// defaults and the clip's own storage. The first eight are the document archive's first
+// record layout, in its order: never reorder; later fields go to the archive's extension. Nothing
+// here is validated; values from outside are limited to their ranges first (ControlRanges.h).
 struct Controls
 {
     float thresholdDb = -45.0f; // dBFS; a step at or above it is sound
@@ -17,9 +17,10 @@ struct Controls
     bool allSilences = false;   // false: cut the ends only; true: also cut the gaps
     bool trimOn = true;         // false: the clip plays untrimmed
     bool slices = false;        // kept and persisted; nothing reads it yet
+    float depthDb = -61.0f;     // gain of the cut parts; below -60 dB they are silent
 };
 
-// The same eight values in the form segment finding reads.
+// The values segment finding reads.
 struct Settings
 {
     float thresholdDb = -45.0f;

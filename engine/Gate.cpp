@@ -12,9 +12,18 @@ namespace
 
 constexpr float pi = 3.14159265358979323846f;
 
-void clear(float* samples, long long count)
+// Skips unity and clears for zero, so that plain trimming leaves the kept middle untouched.
+void scale(float* samples, long long count, float gain)
 {
-    std::memset(samples, 0, static_cast<size_t>(count) * sizeof(float));
+    if (gain == 1.0f)
+        return;
+    if (gain == 0.0f)
+    {
+        std::memset(samples, 0, static_cast<size_t>(count) * sizeof(float));
+        return;
+    }
+    for (long long i = 0; i < count; ++i)
+        samples[i] *= gain;
 }
 
 // Gain at a faded position: k counts from the nearer edge, the edge sample being 1.
@@ -27,14 +36,24 @@ float fadeGain(long long k, long long fade)
 } // namespace
 
 void applyGate(float* samples, int numSamples, long long startSample,
-               const std::vector<Segment>& segments, long long fadeSamples)
+               const std::vector<Segment>& segments, long long fadeSamples, CutSound cut)
 {
     if (numSamples <= 0)
         return;
 
+    const float depth = cut.depthGain;
+    // With no depth the level is the fade gain itself, bit for bit.
+    const auto level = [depth, cut](float g)
+    {
+        const float kept = depth + (1.0f - depth) * g;
+        return cut.cutsOnly ? 1.0f - kept : kept;
+    };
+    const float outside = level(0.0f);
+    const float middle = level(1.0f);
+
     if (segments.empty())
     {
-        clear(samples, numSamples);
+        scale(samples, numSamples, outside);
         return;
     }
 
@@ -47,14 +66,14 @@ void applyGate(float* samples, int numSamples, long long startSample,
                                                   [i](const Segment& s) { return s.end <= i; });
         if (segment == segments.end())
         {
-            clear(samples + d, numSamples - d);
+            scale(samples + d, numSamples - d, outside);
             return;
         }
 
         if (segment->start > i)
         {
             const long long count = std::min(segment->start - i, numSamples - d);
-            clear(samples + d, count);
+            scale(samples + d, count, outside);
             d += count;
             continue;
         }
@@ -72,11 +91,13 @@ void applyGate(float* samples, int numSamples, long long startSample,
         {
             if (pos >= fadeInEnd && pos < fadeOutStart)
             {
-                pos = std::min(fadeOutStart, stop); // the unity middle stays untouched
+                const long long to = std::min(fadeOutStart, stop);
+                scale(samples + (pos - startSample), to - pos, middle);
+                pos = to;
                 continue;
             }
             const long long k = 1 + std::min(pos - s, e - 1 - pos);
-            samples[pos - startSample] *= fadeGain(k, fade);
+            samples[pos - startSample] *= level(fadeGain(k, fade));
             ++pos;
         }
         d = stop - startSample;

@@ -7,12 +7,21 @@
 namespace vorn
 {
 
-// Silences one channel's block outside the kept segments, in place, with a raised-cosine
-// fade of at most fadeSamples (at least one sample, at most half the segment) inside each
-// edge of every segment. startSample is the source position of samples[0]; segments are
+// How the cut parts sound. The gain at a position is depthGain outside the kept segments, 1 in
+// their middle and, in a fade, goes between the two along a raised cosine. cutsOnly takes one
+// minus that gain: what the ordinary gate takes away, so that the two add up to the input.
+struct CutSound
+{
+    float depthGain = 0.0f; // 0: the cut parts are silent
+    bool cutsOnly = false;
+};
+
+// Applies that gain to one channel's block, in place, with a raised-cosine fade of at most
+// fadeSamples (at least one sample, at most half the segment) inside each edge of every
+// segment. startSample is the source position of samples[0]; segments are
 // sorted with non-decreasing ends. A sample's result depends only on its source position,
 // never on how the clip is cut into blocks. Audio-thread safe: no allocation, no lock.
 void applyGate(float* samples, int numSamples, long long startSample,
-               const std::vector<Segment>& segments, long long fadeSamples);
+               const std::vector<Segment>& segments, long long fadeSamples, CutSound cut = {});
 
 } // namespace vorn

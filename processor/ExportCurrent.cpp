@@ -63,7 +63,8 @@ vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder,
     }
 
     // Segments from the controls as they are now, not the list last published.
-    const auto settings = vorn::toSettings(modification->getControls());
+    const auto clipControls = modification->getControls();
+    const auto settings = vorn::toSettings(clipControls);
     vorn::ExportInput input;
     input.sampleRate = source->getSampleRate();
     input.numChannels = source->getChannelCount();
@@ -72,6 +73,7 @@ vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder,
     input.regionEnd = range.end;
     input.segments = vorn::findSegments(*envelope, settings);
     input.fadeMs = settings.fadeMs;
+    input.depthDb = clipControls.depthDb;
     input.playbackStart = region->getStartInPlaybackTime();
     input.folder = folder;
     input.format = format;

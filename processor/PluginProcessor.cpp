@@ -52,7 +52,10 @@ void VornProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     // While bypassed, our renderer plays the clips untrimmed.
     auto* renderer = dynamic_cast<VornPlaybackRenderer*>(getPlaybackRenderer());
     if (renderer != nullptr)
+    {
         renderer->bypassed = isBypassed();
+        renderer->cutsOnly = listeningToCuts;
+    }
     if (!isBoundToHost())
     {
         processBlockBypassed(buffer, midi);

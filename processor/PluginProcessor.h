@@ -64,6 +64,9 @@ public:
     // Driven by the editor's bypass toggle; the host's bypass moves the same parameter.
     bool isBypassed() const override;
     void setBypassed(bool shouldBypass) override;
+    // Any thread; the audio thread reads it at every block.
+    bool isListeningToCuts() const override { return listeningToCuts; }
+    void setListeningToCuts(bool on) override { listeningToCuts = on; }
     vorn::ExportResult exportCurrent() override;
     // The same export into another folder, for hosts of our own that choose where files go.
     vorn::ExportResult exportCurrentTo(const juce::File& folder,
@@ -111,7 +114,8 @@ private:
     void applyChange(const juce::String& clipId, const ControlChange& change);
 
     juce::AudioParameterBool* bypass = nullptr; // owned by the parameter list
-    juce::ValueTree state{"VORNSTATE"};         // saved in the plug-in state chunk
+    std::atomic<bool> listeningToCuts{false};
+    juce::ValueTree state{"VORNSTATE"}; // saved in the plug-in state chunk
     ThemeState theme{state};
     vorn::Controls controls; // shown and edited when no clip is displayed; not saved
     // Set on binding; the document controller outlives the instance's renderers and view.

@@ -1,5 +1,6 @@
 #include "processor/TrimmedExport.h"
 
+#include "engine/ControlRanges.h"
 #include "engine/Gate.h"
 #include "processor/WavWriter.h"
 #include "processor/WriterThread.h"
@@ -63,6 +64,7 @@ ExportResult exportVorns(const ExportInput& input)
 
     const auto fadeSamples =
         std::llround(static_cast<double>(input.fadeMs) * 0.001 * input.sampleRate);
+    const CutSound cut{depthGain(input.depthDb), false};
     const auto file = input.folder.getChildFile(exportFileName(input.name));
     const auto writeFailed = "Could not write " + file.getFileName();
 
@@ -93,7 +95,7 @@ ExportResult exportVorns(const ExportInput& input)
                 return result;
             }
             for (int c = 0; c < input.numChannels; ++c)
-                applyGate(buffer.getWritePointer(c), n, p, kept, fadeSamples);
+                applyGate(buffer.getWritePointer(c), n, p, kept, fadeSamples, cut);
             if (!writing.write(buffer.getArrayOfReadPointers(), n))
             {
                 result.error = writeFailed;

@@ -20,6 +20,7 @@ struct ExportInput
     long long regionEnd = 0;       // one past the clip's last sample
     std::vector<Segment> segments; // kept segments of the whole source
     float fadeMs = 5.0f;
+    float depthDb = -61.0f;      // the cut parts' level; off: silent
     double playbackStart = -1.0; // the clip's start on the timeline, seconds
     juce::String name = "vorn";  // base of the file name
     juce::File folder;

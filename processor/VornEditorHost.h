@@ -68,6 +68,9 @@ public:
     virtual void setDarkMode(bool dark) = 0;
     virtual bool isBypassed() const { return false; }
     virtual void setBypassed(bool) {}
+    // Playback of only what the trims cut away; neither saved nor part of any export.
+    virtual bool isListeningToCuts() const { return false; }
+    virtual void setListeningToCuts(bool) {}
     // Writes the displayed clip, trimmed, as a WAV file; the result says where, or why not.
     virtual vorn::ExportResult exportCurrent() = 0;
 };

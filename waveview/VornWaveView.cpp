@@ -47,7 +47,8 @@ bool samePicture(const VornDisplay& a, const VornDisplay& b)
     return a.hasRegion == b.hasRegion && a.name == b.name && a.envelope == b.envelope &&
            a.segments == b.segments && a.regionStart == b.regionStart &&
            a.regionEnd == b.regionEnd && a.sampleRate == b.sampleRate &&
-           a.controls.thresholdDb == b.controls.thresholdDb;
+           a.controls.thresholdDb == b.controls.thresholdDb &&
+           a.controls.depthDb == b.controls.depthDb;
 }
 
 } // namespace

@@ -115,6 +115,7 @@ private:
         long long regionStart = 0, regionEnd = 0;
         double sampleRate = 0.0;
         float thresholdDb = 0.0f;
+        float depthDb = 0.0f;
         int hoveredControl = 0;
         juce::uint32 line = 0, accent = 0, text = 0, textDim = 0, knob = 0, surface = 0;
         bool operator==(const LayerKey&) const;

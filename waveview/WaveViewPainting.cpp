@@ -1,6 +1,7 @@
 // Everything VornWaveView draws.
 #include "waveview/VornWaveView.h"
 
+#include "engine/ControlRanges.h"
 #include "family/Drawing.h"
 #include "family/FamilyFont.h"
 #include "family/FamilyLookAndFeel.h"
@@ -69,18 +70,31 @@ void VornWaveView::drawColumns(juce::Graphics& g, juce::Rectangle<float> area,
     const auto& palette = family::familyPalette(*this);
     const auto kept = scaledAlpha(palette.accent, alphaScale);
     const auto cut = scaledAlpha(palette.textDim.withAlpha(0.45f), alphaScale);
+    // Cut parts that keep some sound are tinted, however quiet, and show it at the level they
+    // play over what was there.
+    const auto cutGain = vorn::depthGain(display.controls.depthDb);
+    const auto cutSound = kept.withMultipliedAlpha(0.5f);
+    const auto cutKeeping = cut.interpolatedWith(kept, 0.3f);
     const auto centre = area.getY() + area.getHeight() / 2.0f;
     const auto amplitude = area.getHeight() / 2.0f - 2.0f;
-
-    for (size_t i = 0; i < columns.size(); ++i)
+    const auto column = [&](size_t i, float level)
     {
-        const auto level = columns[i].level;
         const auto norm = level > 0.0f ? vornwave::normFromDb(20.0 * std::log10(level)) : 0.0;
         const auto hh = static_cast<float>(norm) * amplitude;
-        g.setColour(columns[i].kept ? kept : cut);
         g.fillRect(juce::Rectangle<float>(area.getX() + static_cast<float>(i),
                                           centre - std::max(hh, 0.5f), 1.0f,
                                           std::max(2.0f * hh, 1.0f)));
+    };
+
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        g.setColour(columns[i].kept ? kept : cutGain > 0.0f ? cutKeeping : cut);
+        column(i, columns[i].level);
+        if (!columns[i].kept && cutGain > 0.0f && columns[i].level > 0.0f)
+        {
+            g.setColour(cutSound);
+            column(i, columns[i].level * cutGain);
+        }
     }
 }
 
@@ -92,9 +106,9 @@ bool VornWaveView::LayerKey::operator==(const LayerKey& o) const
            scale == o.scale && start == o.start && span == o.span && total == o.total &&
            sameOwner(envelope, o.envelope) && sameOwner(segments, o.segments) &&
            regionStart == o.regionStart && regionEnd == o.regionEnd && sampleRate == o.sampleRate &&
-           thresholdDb == o.thresholdDb && hoveredControl == o.hoveredControl && line == o.line &&
-           accent == o.accent && text == o.text && textDim == o.textDim && knob == o.knob &&
-           surface == o.surface;
+           thresholdDb == o.thresholdDb && depthDb == o.depthDb &&
+           hoveredControl == o.hoveredControl && line == o.line && accent == o.accent &&
+           text == o.text && textDim == o.textDim && knob == o.knob && surface == o.surface;
 }
 
 void VornWaveView::drawGround(juce::Graphics& g, int waveH) const
@@ -173,6 +187,7 @@ VornWaveView::LayerKey VornWaveView::layerKeyNow(float scale) const
     key.regionEnd = display.regionEnd;
     key.sampleRate = display.sampleRate;
     key.thresholdDb = display.controls.thresholdDb;
+    key.depthDb = display.controls.depthDb;
     key.hoveredControl = hoveredControl;
     key.line = palette.line.getARGB();
     key.accent = palette.accent.getARGB();

@@ -78,6 +78,7 @@ int main(int argc, char** argv)
         options.quiet = true;
         options.thresholdDb = -40.0f;
         options.allSilences = true;
+        options.depthDb = -10.0f; // the Depth bar set, and the sound the cut parts keep drawn
         zrtarrow::Progress progress(true);
         auto track = zrtarrow::Track::openAnalysed(options, progress);
         if (track == nullptr)

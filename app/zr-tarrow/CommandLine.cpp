@@ -101,6 +101,20 @@ Flag threshold()
     return flag;
 }
 
+// --depth takes a level from -60 to 0 dB or "off", silence.
+Flag depth()
+{
+    auto flag = control("--depth", {-60.0f, vorn::depthDbRange.high}, &Options::depthDb);
+    flag.apply = [level = flag.apply](Options& o, const juce::String& value)
+    {
+        if (value != "off")
+            return level(o, value);
+        o.depthDb = vorn::depthDbRange.low;
+        return juce::String();
+    };
+    return flag;
+}
+
 const std::vector<Flag>& flags()
 {
     static const std::vector<Flag> table{
@@ -119,6 +133,7 @@ const std::vector<Flag>& flags()
         {"--quiet", std::nullopt, false, setsOn(&Options::quiet)},
         {"--no-trim", std::nullopt, false, setsOn(&Options::noTrim)},
         {"--bypass", std::nullopt, false, setsOn(&Options::bypass)},
+        {"--cuts-only", Command::render, false, setsOn(&Options::cutsOnly)},
         {"--float", Command::render, false, setsBits},
         {"--float", Command::exportClips, false, setsBits},
         {"--bits", Command::render, true, setsBits},
@@ -164,6 +179,7 @@ const std::vector<Flag>& flags()
         control("--tail", vorn::tailMsRange, &Options::tailMs),
         control("--min-silence", vorn::gapMsRange, &Options::minSilenceMs),
         control("--fade", vorn::fadeMsRange, &Options::fadeMs),
+        depth(),
     };
     return table;
 }
@@ -210,8 +226,10 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --min-silence MS    20 to 2000   shortest gap cut in "all" mode
   --fade MS           1 to 50      fade at every cut
   --mode ends|all     cut only the ends, or every silence
+  --depth DB|off      -60 to 0     level of the cut parts instead of silence; off: silence
   --no-trim           play the clips untrimmed
   --bypass            bypass the plug-in
+  --cuts-only         render: only what the trims cut away, the kept parts silent
   --bits 16|24|32f    the output's samples: 16- or 24-bit integers or 32-bit float (render,
                       export); left out, the inputs' own when they share one of these, else 24
   --float             the same as --bits 32f
@@ -323,6 +341,9 @@ Parsed parseCommandLine(const juce::StringArray& arguments)
         return {o, "--cuts needs --labels FILE"};
     if (o.command == Command::render && o.out.isEmpty())
         return {o, "render needs -o OUT.wav"};
+    // Closing the gaps removes exactly what --cuts-only would play.
+    if (o.cutsOnly && (o.closeGaps || o.maxGapMs))
+        return {o, "--cuts-only cannot close the gaps it plays"};
     if (o.command == Command::exportClips && o.outDir == juce::File())
         return {o, "export needs --out-dir DIR"};
     return parsed;

@@ -33,10 +33,11 @@ struct Options
     bool quiet = false;
     bool noTrim = false;
     bool bypass = false;
+    bool cutsOnly = false;         // render: only what the trims cut away
     juce::String bits;             // "16", "24" or "32f" (float); empty: the inputs' own
     bool closeGaps = false;        // render, export: the cut stretches removed
     std::optional<float> maxGapMs; // render, export: gaps shortened to this, as room tone
-    std::optional<float> thresholdDb, preRollMs, tailMs, minSilenceMs, fadeMs;
+    std::optional<float> thresholdDb, preRollMs, tailMs, minSilenceMs, fadeMs, depthDb;
     bool autoThreshold = false; // each clip's own suggestion instead of thresholdDb
     std::optional<bool> allSilences;
 };

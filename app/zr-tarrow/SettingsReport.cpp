@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "common/VornDefaults.h"
+#include "engine/ControlRanges.h"
 #include "family/SettingsFile.h"
 
 #include <cstdio>
@@ -32,6 +33,11 @@ std::vector<UsedSetting> usedSettings(const Options& options)
     add("tail", options.tailMs, saved.tailMs, "tail", "ms");
     add("min-silence", options.minSilenceMs, saved.gapMs, "gap", "ms");
     add("fade", options.fadeMs, saved.fadeMs, "fade", "ms");
+    // Shown only when the cut parts keep sound, so that a plain trim reports as it always did.
+    const auto depthDb = options.depthDb.value_or(saved.depthDb);
+    if (vorn::depthGain(depthDb) > 0.0f)
+        used.push_back(
+            {"depth", juce::String(depthDb) + " dB", options.depthDb ? "option" : "saved"});
     const bool all = options.allSilences.value_or(saved.allSilences);
     used.push_back({"mode", all ? "all" : "ends",
                     options.allSilences        ? "option"

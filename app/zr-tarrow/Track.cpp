@@ -165,12 +165,14 @@ void Track::applyControls(const Options& options)
         c.tailMs = options.tailMs.value_or(c.tailMs);
         c.gapMs = options.minSilenceMs.value_or(c.gapMs);
         c.fadeMs = options.fadeMs.value_or(c.fadeMs);
+        c.depthDb = options.depthDb.value_or(c.depthDb);
         c.allSilences = options.allSilences.value_or(c.allSilences);
         c.trimOn = !options.noTrim;
         modification.setControls(c);
     }
     if (options.bypass)
         processor->setBypassed(true);
+    processor->setListeningToCuts(options.cutsOnly);
 }
 
 bool Track::analyse(Progress& progress, juce::String& error)

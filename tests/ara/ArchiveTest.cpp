@@ -1,6 +1,9 @@
 #include "ara/ObjectsByRef.h"
 #include "tests/support/DocumentFixture.h"
+#include "tests/support/SameControls.h"
 #include "tests/support/StoredControlCases.h"
+
+#include <map>
 
 namespace
 {
@@ -29,6 +32,45 @@ void appendRecord(juce::MemoryOutputStream& out, const char* id, int version,
     out.writeByte(c.allSilences ? 1 : 0);
     out.writeByte(c.trimOn ? 1 : 0);
     out.writeByte(c.slices ? 1 : 0);
+}
+
+// The controls that follow the records: one entry per clip, with a payload of length bytes
+// (the depth first, then zeros standing for fields of later builds).
+void appendExtension(juce::MemoryOutputStream& out,
+                     const std::vector<std::pair<const char*, float>>& depths, int length = 4)
+{
+    out.writeInt64(static_cast<juce::int64>(depths.size()));
+    for (const auto& [id, depthDb] : depths)
+    {
+        out.write(id, std::strlen(id) + 1);
+        out.writeInt(length);
+        out.writeFloat(depthDb);
+        for (int i = 4; i < length; ++i)
+            out.writeByte(0);
+    }
+}
+
+// What a build from before the extension reads: the count and whole records, nothing after.
+std::map<juce::String, vorn::Controls> readAsBefore(const juce::MemoryBlock& archive)
+{
+    juce::MemoryInputStream in(archive, false);
+    std::map<juce::String, vorn::Controls> read;
+    for (auto count = in.readInt64(); count > 0; --count)
+    {
+        juce::MemoryOutputStream id;
+        for (char ch = in.readByte(); ch != 0; ch = in.readByte())
+            id.writeByte(ch);
+        EXPECT_EQ(in.readInt(), 1);
+        vorn::Controls c;
+        for (auto* f : {&c.thresholdDb, &c.preRollMs, &c.tailMs, &c.gapMs, &c.fadeMs})
+            *f = in.readFloat();
+        c.allSilences = in.readByte() != 0;
+        c.trimOn = in.readByte() != 0;
+        c.slices = in.readByte() != 0;
+        EXPECT_FALSE(in.isExhausted() && count > 1);
+        read[id.toString()] = c;
+    }
+    return read;
 }
 
 arahost::Modification addClip(arahost::Document& doc, arahost::Source source, const char* id)
@@ -135,9 +177,78 @@ TEST_F(Archive, StoredControlsAreLimitedToTheirRanges)
         juce::MemoryOutputStream archive;
         archive.writeInt64(1);
         appendRecord(archive, "a", 1, stored);
+        appendExtension(archive, {{"a", stored.depthDb}});
         EXPECT_TRUE(document->restore(archive.getMemoryBlock())) << c.name;
         EXPECT_EQ(plugIn(a)->getControls().*(c.field), c.expected) << c.name;
     }
+}
+
+// A project saved before depth opens as silence and saves the same bytes again; one saved now
+// with a depth opens with it here, and a build from before reads every record of it whole.
+TEST_F(Archive, DepthTravelsWithTheClipAndOlderArchivesStayReadable)
+{
+    const auto source = addSource(memoryAudio({{0.5f}}));
+    const auto a = addClip(*document, source, "a");
+    const auto b = addClip(*document, source, "b");
+    vorn::Controls ca, cb;
+    ca.thresholdDb = -30.0f;
+    cb.allSilences = true;
+    juce::MemoryOutputStream old;
+    old.writeInt64(2);
+    appendRecord(old, "a", 1, ca);
+    appendRecord(old, "b", 1, cb);
+    plugIn(a)->setControls(
+        []
+        {
+            vorn::Controls c;
+            c.depthDb = -6.0f;
+            return c;
+        }());
+
+    ASSERT_TRUE(document->restore(old.getMemoryBlock()));
+    EXPECT_TRUE(vorntest::sameControls(plugIn(a)->getControls(), ca)) << "depth back to off";
+    EXPECT_TRUE(vorntest::sameControls(plugIn(b)->getControls(), cb));
+    const std::vector<arahost::Modification> both{a, b};
+    juce::MemoryBlock resaved;
+    ASSERT_TRUE(document->store(resaved, {both, -1}));
+    EXPECT_EQ(resaved, old.getMemoryBlock());
+
+    auto deep = ca;
+    deep.depthDb = -18.0f;
+    plugIn(a)->setControls(deep);
+    juce::MemoryBlock fresh;
+    ASSERT_TRUE(document->store(fresh, {both, -1}));
+    juce::MemoryOutputStream expected;
+    expected.write(old.getData(), old.getDataSize());
+    appendExtension(expected, {{"a", -18.0f}, {"b", vorn::Controls{}.depthDb}});
+    EXPECT_EQ(fresh, expected.getMemoryBlock());
+
+    const auto before = readAsBefore(fresh);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_TRUE(vorntest::sameControls(before.at("a"), ca)) << "the older build plays silence";
+    EXPECT_TRUE(vorntest::sameControls(before.at("b"), cb));
+
+    plugIn(a)->setControls({});
+    ASSERT_TRUE(document->restore(fresh));
+    EXPECT_TRUE(vorntest::sameControls(plugIn(a)->getControls(), deep));
+    EXPECT_EQ(plugIn(b)->depthDb, vorn::Controls{}.depthDb);
+}
+
+// A later build may add fields to the extension; this one takes the depth and skips the rest,
+// and ignores an entry for a clip whose record it did not restore.
+TEST_F(Archive, LongerExtensionEntriesAreReadForTheirDepth)
+{
+    const auto source = addSource(memoryAudio({{0.5f}}));
+    const auto a = addClip(*document, source, "a");
+    const auto b = addClip(*document, source, "b");
+    juce::MemoryOutputStream archive;
+    archive.writeInt64(1);
+    appendRecord(archive, "a", 1, {});
+    appendExtension(archive, {{"a", -24.0f}, {"b", -3.0f}}, 11);
+    EXPECT_TRUE(document->restore(archive.getMemoryBlock()));
+    EXPECT_EQ(plugIn(a)->depthDb, -24.0f);
+    EXPECT_EQ(plugIn(b)->depthDb, vorn::Controls{}.depthDb);
+    EXPECT_EQ(plugIn(b)->controlsVersion, 1);
 }
 
 TEST_F(Archive, EmptyArchiveRestoresNothingAndSucceeds)

@@ -160,16 +160,17 @@ def mount_tmpfs(test, folder, options):
     test.addCleanup(subprocess.run, ["umount", folder])
 
 
-def gate(samples, segments, fade):
-    """The plug-in's gate: silence outside the segments, a raised-cosine fade inside each edge."""
-    out = [0.0] * len(samples)
+def gate(samples, segments, fade, depth=0.0):
+    """The plug-in's gate: the depth's gain outside the segments (0: silence), a raised-cosine
+    fade from it to the kept level inside each edge."""
+    out = [s * depth for s in samples]
     for start, end in segments:
         f = min((end - start) // 2, fade)
         f = 1 if f < 2 else f
         for pos in range(max(start, 0), min(end, len(samples))):
             k = 1 + min(pos - start, end - 1 - pos)
             g = 0.5 - 0.5 * math.cos(math.pi * k / (f + 1)) if k <= f else 1.0
-            out[pos] = samples[pos] * g
+            out[pos] = samples[pos] * (depth + (1.0 - depth) * g)
     return out
 
 
@@ -301,6 +302,8 @@ class ZrTarrow(unittest.TestCase):
             (["wide.wav"], "at most 8"),
             (["--threshold", "-5", "ok.wav"], "outside -70 to -10"),
             (["--fade", "0.5", "ok.wav"], "outside 1 to 50"),
+            (["--depth", "-61", "ok.wav"], "outside -60 to 0"),
+            (["--depth", "loud", "ok.wav"], "needs a number"),
             (["--min-silence", "abc", "ok.wav"], "needs a number"),
             (["--tail", "9999999999999999999999e9999999999", "ok.wav"], "needs a number"),
             (["--mode", "some", "ok.wav"], "ends or all"),
@@ -337,6 +340,50 @@ class ZrTarrow(unittest.TestCase):
             expected = gate(source, segments, round(4 * 0.001 * RATE))
             worst = max(abs(a - b) for a, b in zip(audio[0], expected))
             self.assertLess(worst, 2.0 / 8388608, mode)
+
+    def quiet_room(self, name="room.wav"):
+        # speech() with a room at -60 dBFS in place of digital silence
+        layout = bursts([(0.5, 0), (1.0, 0.5), (0.7, 0), (0.8, 0.5), (0.5, 0)])
+        room = [s if s else 0.001 * math.sin(2 * math.pi * 97 * i / RATE) for i, s in enumerate(layout)]
+        write_wav(self.path(name), [room])
+        return name
+
+    def test_depth_renders_the_cut_parts_at_its_level(self):
+        name = self.quiet_room()
+        source = read_wav16(self.path(name))[0]
+        for depth_db, depth in (("-20", 0.1), ("0", 1.0), ("off", 0.0)):
+            options = ["--mode", "all", "--fade", "4", "--depth", depth_db]
+            (segments,) = self.analysed_segments(*options, name)
+            result = self.run_tool("render", *options, "--bits", "24", "-o", "out.wav", name)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            said = result.stdout + result.stderr
+            self.assertEqual("depth " + depth_db + " dB (option)" in said, depth > 0, said)
+            audio = read_wav24(self.path("out.wav"))[0][0]
+            expected = gate(source, segments, round(4 * 0.001 * RATE), depth)
+            worst = max(abs(a - b) for a, b in zip(audio, expected))
+            self.assertLess(worst, 2.0 / 8388608, depth_db)
+            self.assertGreaterEqual(max(abs(a) for a in audio[:segments[0][0]]), 0.9 * depth * 0.001)
+
+    def test_cuts_only_and_the_trimmed_render_add_up_to_the_bypassed_one(self):
+        name = self.quiet_room()
+        renders = {}
+        for what, flags in (("trimmed", []), ("cuts", ["--cuts-only"]), ("bypassed", ["--bypass"])):
+            for depth in ("off", "-20"):
+                result = self.run_tool("render", "--mode", "all", "--fade", "10", "--depth", depth,
+                                       *flags, "--bits", "32f", "-o", "out.wav", name)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                renders[what, depth] = read_any(self.path("out.wav"))[0][0]
+        for depth in ("off", "-20"):
+            trimmed, cuts = renders["trimmed", depth], renders["cuts", depth]
+            bypassed = renders["bypassed", depth]
+            worst = max(abs(a + b - c) for a, b, c in zip(trimmed, cuts, bypassed))
+            self.assertLess(worst, 1e-6, depth)
+            self.assertGreater(max(abs(v) for v in cuts), 0.0009, "the room is heard")
+            self.assertLess(max(abs(v) for v in cuts[int(0.8 * RATE):int(1.2 * RATE)]), 1e-9,
+                            "the kept middle is silent")
+
+        result = self.run_tool("render", "--cuts-only", "--close-gaps", "-o", "out.wav", name)
+        self.assertIn("cannot close the gaps", result.stderr)
 
     def test_untrimmed_or_bypassed_render_is_the_source(self):
         name = self.speech()

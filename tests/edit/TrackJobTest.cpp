@@ -33,25 +33,32 @@ protected:
     zrtarrow::EditTrack track;
 };
 
+// Whether the user is hearing the cuts or not, the file is the trimmed track.
 TEST_F(TrackJobTest, RendersTheWholeTrackTrimmed)
 {
-    const auto out = folder.getFile().getChildFile("track.wav");
-    EXPECT_TRUE(run(zrtarrow::TrackJob::Kind::render, out).startsWith("ok"));
+    for (const bool listening : {false, true})
+    {
+        SCOPED_TRACE(listening ? "hearing the cuts" : "hearing the track");
+        track.getProcessor().setListeningToCuts(listening);
+        const auto out = folder.getFile().getChildFile("track.wav");
+        EXPECT_TRUE(run(zrtarrow::TrackJob::Kind::render, out).startsWith("ok"));
+        EXPECT_EQ(track.getProcessor().isListeningToCuts(), listening);
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(out));
-    ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(reader->lengthInSamples, 96000);
-    EXPECT_EQ(reader->bitsPerSample, 24u);
-    juce::AudioBuffer<float> rendered(1, 96000), original(1, 48000);
-    reader->read(&rendered, 0, 96000, 0, true, false);
-    std::unique_ptr<juce::AudioFormatReader> source(
-        formats.createReaderFor(folder.getFile().getChildFile("b.wav")));
-    source->read(&original, 0, 48000, 0, true, false);
-    EXPECT_EQ(rendered.getMagnitude(0, 48000, 10000), 0.0f); // cut
-    for (int i = 15000; i < 30000; i += 997)
-        EXPECT_NEAR(rendered.getSample(0, 48000 + i), original.getSample(0, i), 1e-6) << i;
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(out));
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->lengthInSamples, 96000);
+        EXPECT_EQ(reader->bitsPerSample, 24u);
+        juce::AudioBuffer<float> rendered(1, 96000), original(1, 48000);
+        reader->read(&rendered, 0, 96000, 0, true, false);
+        std::unique_ptr<juce::AudioFormatReader> source(
+            formats.createReaderFor(folder.getFile().getChildFile("b.wav")));
+        source->read(&original, 0, 48000, 0, true, false);
+        EXPECT_EQ(rendered.getMagnitude(0, 48000, 10000), 0.0f); // cut
+        for (int i = 15000; i < 30000; i += 997)
+            EXPECT_NEAR(rendered.getSample(0, 48000 + i), original.getSample(0, i), 1e-6) << i;
+    }
 }
 
 TEST_F(TrackJobTest, ExportsEveryClipTrimmedAtItsOwnDepth)

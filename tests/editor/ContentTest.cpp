@@ -66,6 +66,68 @@ TEST_F(Content, AnotherClipShowsItsValuesWithinOneTickWithoutAPush)
     EXPECT_TRUE(host.pushes.empty());
 }
 
+TEST_F(Content, TheDepthBarSetsTheClipsDepthAndShowsTheClips)
+{
+    host.display.controls.thresholdDb = -33.0f;
+    content.timerCallback();
+    EXPECT_EQ(content.depthSlider.getTextFromValue(content.depthSlider.getValue()), "Depth off");
+
+    content.depthSlider.setValue(-20.0, juce::sendNotificationSync);
+    ASSERT_EQ(host.pushes.size(), 1u);
+    EXPECT_FLOAT_EQ(host.pushes.back().depthDb, -20.0f);
+    EXPECT_FLOAT_EQ(host.pushes.back().thresholdDb, -33.0f) << "only the depth changes";
+    EXPECT_EQ(content.depthSlider.getTextFromValue(-20.0), "Depth -20 dB");
+
+    content.depthSlider.setValue(-60.5, juce::sendNotificationSync);
+    EXPECT_EQ(content.depthSlider.getValue(), -60.5);
+    EXPECT_EQ(content.depthSlider.getTextFromValue(-60.5), "Depth off") << "below -60 is off";
+
+    host.showClip(2.0);
+    host.display.controls.depthDb = -6.0f;
+    const auto pushes = host.pushes.size();
+    content.timerCallback();
+    EXPECT_DOUBLE_EQ(content.depthSlider.getValue(), -6.0);
+    EXPECT_EQ(host.pushes.size(), pushes);
+
+    // Over the strip, where a click reaches it.
+    content.setVisible(true);
+    const auto hitsDepth = [this](juce::Point<int> p)
+    {
+        auto* hit = content.getComponentAt(p);
+        return hit == &content.depthSlider || content.depthSlider.isParentOf(hit);
+    };
+    EXPECT_TRUE(hitsDepth(content.getLayout().depthSlider.getCentre()));
+    EXPECT_TRUE(hitsDepth(content.getLayout().depthSlider.getTopLeft() + juce::Point<int>(4, 4)));
+    auto* onListen = content.getComponentAt(content.getLayout().listenToggle.getCentre());
+    EXPECT_EQ(onListen, &content.listenToggle);
+
+    // In the bottom strip, clear of its two switches, with room for its text and a bar even at
+    // the smallest size.
+    for (const auto& l : {content.getLayout(), layoutEditor(480, 500), layoutEditor(2400, 1600)})
+    {
+        EXPECT_GE(l.depthSlider.getWidth(), 160);
+        EXPECT_TRUE(l.bypassStrip.contains(l.depthSlider));
+        EXPECT_FALSE(l.depthSlider.intersects(l.listenToggle));
+        EXPECT_FALSE(l.depthSlider.intersects(
+            l.bypassStrip.withTrimmedLeft(l.bypassStrip.getWidth() - 108)));
+    }
+}
+
+TEST_F(Content, HearTheCutsSwitchesTheHostAndNoControl)
+{
+    content.listenToggle.triggerClick();
+    pump(20);
+    EXPECT_TRUE(host.listening);
+    EXPECT_TRUE(host.pushes.empty()) << "the clip's controls stay as they are";
+    host.listening = false; // switched off elsewhere, as the app's own switch does
+    content.timerCallback();
+    EXPECT_FALSE(content.listenToggle.getToggleState());
+    const auto& l = content.getLayout();
+    EXPECT_TRUE(l.bypassStrip.contains(l.listenToggle));
+    EXPECT_FALSE(
+        l.listenToggle.intersects(l.bypassStrip.withTrimmedLeft(l.bypassStrip.getWidth() - 108)));
+}
+
 TEST_F(Content, EndsOnlyDisablesAndDimsMinSilence)
 {
     content.modeSwitch.userPicked(1);

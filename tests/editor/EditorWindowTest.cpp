@@ -136,11 +136,13 @@ TEST_F(Window, TheHelpAuditListsEveryControlWithItsText)
         "Switch light / dark",
         "Pop-up help: on or off",
         "Bypass: plays the sound as it came in",
+        "How far the cut parts are turned down.",
+        "Play only what the trim cuts away, to hear what goes.",
     };
     for (const auto* text : helpTexts)
         EXPECT_TRUE(out.contains(text)) << text;
-    // Every control once, and each knob's text box with its knob's text under it.
-    EXPECT_EQ(lines.size() - 1, static_cast<int>(std::size(helpTexts)) + 5) << out;
+    // Every control once, and each knob's and the Depth bar's text box with its text under it.
+    EXPECT_EQ(lines.size() - 1, static_cast<int>(std::size(helpTexts)) + 6) << out;
 }
 
 class BoundWindow : public vorntest::BoundProcessorFixture

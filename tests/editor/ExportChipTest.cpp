@@ -172,6 +172,7 @@ TEST(ExportVersion, ChangesWithWhatChangesTheFile)
         {"min silence", [](VornDisplay& x) { x.controls.gapMs = 300.0f; }},
         {"mode", [](VornDisplay& x) { x.controls.allSilences = true; }},
         {"threshold", [](VornDisplay& x) { x.controls.thresholdDb = -30.0f; }},
+        {"depth", [](VornDisplay& x) { x.controls.depthDb = -20.0f; }},
         {"envelope", [](VornDisplay& x) { x.envelope = std::make_shared<vorn::Envelope>(); }},
         {"start", [](VornDisplay& x) { x.regionStart = 101; }},
         {"end", [](VornDisplay& x) { x.regionEnd = 48001; }},

@@ -48,6 +48,8 @@ public:
     void setDarkMode(bool d) override { dark = d; }
     bool isBypassed() const override { return bypassed; }
     void setBypassed(bool b) override { bypassed = b; }
+    bool isListeningToCuts() const override { return listening; }
+    void setListeningToCuts(bool on) override { listening = on; }
     vorn::ExportResult exportCurrent() override
     {
         ++exports;
@@ -80,6 +82,7 @@ public:
     bool followPushes = true;
     bool dark = false;
     bool bypassed = false;
+    bool listening = false;
     std::vector<vorn::Controls> pushes;
     std::vector<juce::String> pushedTo;            // the clip of each push
     std::map<juce::String, vorn::Controls> hidden; // clips not displayed, by clipId

@@ -1,4 +1,5 @@
 #include "engine/Gate.h"
+#include "engine/ControlRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,89 @@ TEST(Gate, UnityMiddleKeepsSamplesBitForBit)
     vorn::applyGate(block.data(), 8, 0, {{0, 8}}, 2);
     for (size_t i = 2; i < 6; ++i)
         EXPECT_EQ(block[i], original[i]) << i;
+}
+
+// Noise-like audio of a fixed seed, within [-1, 1].
+std::vector<float> noise(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    std::vector<float> audio(static_cast<size_t>(n));
+    for (auto& s : audio)
+        s = sample(random);
+    return audio;
+}
+
+TEST(Gate, DepthTurnsCutPartsDownAndFadesBetweenTheTwoLevels)
+{
+    constexpr float lsb = 1.0f / 8388608.0f; // one step of 24-bit audio at full scale
+    const Segments segments{{100, 300}, {500, 700}};
+    const int fade = 20;
+    const auto input = noise(800, 7);
+    for (const float depthDb : {-60.0f, -30.0f, -6.0f, 0.0f})
+    {
+        SCOPED_TRACE("depth " + std::to_string(depthDb));
+        const float depth = vorn::depthGain(depthDb);
+        auto out = input;
+        vorn::applyGate(out.data(), 800, 0, segments, fade, {depth, false});
+        auto ones = std::vector<float>(800, 1.0f);
+        vorn::applyGate(ones.data(), 800, 0, segments, fade, {depth, false});
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            const bool cut = i < 100 || (i >= 300 && i < 500) || i >= 700;
+            const bool middle = (i >= 120 && i < 280) || (i >= 520 && i < 680);
+            if (cut)
+                EXPECT_NEAR(out[i], input[i] * std::pow(10.0f, depthDb / 20.0f), lsb) << i;
+            else if (middle)
+                ASSERT_EQ(out[i], input[i]) << i;
+            else // a fade: between the depth and the kept level
+                EXPECT_TRUE(ones[i] >= depth && ones[i] <= 1.0f) << i << " " << ones[i];
+        }
+        // The fades rise from the depth level at the edge to the kept level inside.
+        EXPECT_NEAR(ones[100], depth + (1.0f - depth) * gain(1, fade), 1e-6f);
+        for (size_t i = 101; i < 120; ++i)
+            EXPECT_GE(ones[i], ones[i - 1]) << i;
+    }
+}
+
+// What the gate takes away and what it leaves add up to the input, fades included.
+TEST(Gate, CutsOnlyIsWhatTheGateTakesAway)
+{
+    const Segments segments{{-5, 40}, {100, 300}, {301, 302}, {500, 1000}};
+    const auto input = noise(900, 11);
+    for (const float depth : {0.0f, vorn::depthGain(-20.0f)})
+        for (const long long fade : {0LL, 30LL})
+        {
+            auto kept = input;
+            auto cut = input;
+            vorn::applyGate(kept.data(), 900, 0, segments, fade, {depth, false});
+            vorn::applyGate(cut.data(), 900, 0, segments, fade, {depth, true});
+            for (size_t i = 0; i < input.size(); ++i)
+                ASSERT_NEAR(kept[i] + cut[i], input[i], 2e-7f) << i << " depth " << depth;
+            EXPECT_EQ(cut[200], 0.0f) << "the kept middle is silent";
+            EXPECT_NEAR(cut[400], input[400] * (1.0f - depth), 1e-7f);
+        }
+    std::vector<float> nothingKept(10, 0.5f);
+    vorn::applyGate(nothingKept.data(), 10, 0, {}, 3, {0.0f, true});
+    EXPECT_EQ(nothingKept, std::vector<float>(10, 0.5f));
+}
+
+TEST(Gate, DepthOffAndOutOfRangeValuesAreSilence)
+{
+    for (const float off : {-61.0f, -60.5f, -200.0f, std::nanf("")})
+        EXPECT_EQ(vorn::depthGain(off), 0.0f) << off;
+    EXPECT_FLOAT_EQ(vorn::depthGain(-60.0f), 0.001f);
+    EXPECT_FLOAT_EQ(vorn::depthGain(-20.0f), 0.1f);
+    EXPECT_EQ(vorn::depthGain(0.0f), 1.0f);
+    EXPECT_EQ(vorn::depthGain(6.0f), 1.0f);
+
+    // The default sound of a cut is today's gate, bit for bit.
+    const auto input = noise(300, 3);
+    auto plain = input;
+    auto withDefault = input;
+    vorn::applyGate(plain.data(), 300, 0, {{50, 250}}, 30);
+    vorn::applyGate(withDefault.data(), 300, 0, {{50, 250}}, 30, {vorn::depthGain(-61.0f), false});
+    EXPECT_EQ(plain, withDefault);
 }
 
 // The seed of the randomized tests: VORN_GATE_SEED replays a run, printed by every run.

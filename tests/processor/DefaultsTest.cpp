@@ -28,6 +28,7 @@ TEST_F(Defaults, SavedControlsComeBackAndTrimmingStaysOn)
     c.allSilences = true;
     c.trimOn = false;
     c.slices = true;
+    c.depthDb = -12.5f;
     vorndefaults::save(c);
 
     auto expected = c;
@@ -42,8 +43,8 @@ TEST_F(Defaults, SavedControlsComeBackAndTrimmingStaysOn)
     for (auto* e : xml->getChildIterator())
         keys.add(e->getStringAttribute("name"));
     keys.sort(false);
-    EXPECT_EQ(keys,
-              juce::StringArray({"all", "fade", "gap", "preRoll", "slices", "tail", "threshold"}));
+    EXPECT_EQ(keys, juce::StringArray(
+                        {"all", "depth", "fade", "gap", "preRoll", "slices", "tail", "threshold"}));
 }
 
 // The file is anyone's to edit, and older versions saved what they were given.
@@ -90,6 +91,7 @@ TEST_F(Defaults, NumbersTooLongToBeFiniteReadAsTheUsualDefaults)
     const auto loaded = vorndefaults::load();
     EXPECT_EQ(loaded.thresholdDb, -45.0f);
     EXPECT_TRUE(loaded.slices);
+    EXPECT_EQ(loaded.depthDb, vorn::Controls{}.depthDb) << "a file from before depth: silence";
 }
 
 // Every yes-or-no setting of the three settings files and the state block, through one reader.

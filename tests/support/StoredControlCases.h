@@ -52,6 +52,7 @@ inline std::vector<StoredControl> storedControlCases()
         {"tail", &vorn::Controls::tailMs, 0.0f, 1000.0f, 1.0f, 150.0f},
         {"gap", &vorn::Controls::gapMs, 20.0f, 2000.0f, 1.0f, 200.0f},
         {"fade", &vorn::Controls::fadeMs, 1.0f, 50.0f, 0.5f, 5.0f},
+        {"depth", &vorn::Controls::depthDb, -61.0f, 0.0f, 0.5f, -61.0f},
     };
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<StoredControl> cases;

@@ -83,6 +83,32 @@ TEST_F(Paint, DrawsKeptColumnsInTheAccentAndCutOnesGrey)
     }
 }
 
+// A cut part that keeps sound shows it at its depth over the grey of what was there.
+TEST_F(Paint, CutPartsThatKeepSoundShowItAtTheirDepth)
+{
+    lookAndFeel.setDark(false);
+    view.setLookAndFeel(&lookAndFeel);
+    host.controls.depthDb = -20.0f;
+    auto d = clipDisplay(constantEnvelope(10.0, 1.0f), segmentsOf({{0, 5 * 48000}}));
+    d.controls.depthDb = -20.0f;
+    show(d);
+    const auto image = paintView(view);
+    const auto grey = palette().textDim.withAlpha(0.45f);
+    const auto cut = ground().overlaidWith(grey);
+    const auto tinted = ground().overlaidWith(grey.interpolatedWith(palette().accent, 0.3f));
+    const auto sound = tinted.overlaidWith(palette().accent.withMultipliedAlpha(0.5f));
+    EXPECT_TRUE(pixelIs(image, 200, centre - 60, palette().accent)) << "kept as ever";
+    EXPECT_TRUE(pixelIs(image, 600, centre, sound));
+    EXPECT_TRUE(pixelIs(image, 600, centre - 50, sound)) << "-20 dB is 52 pixels high";
+    EXPECT_TRUE(pixelIs(image, 600, centre - 54, tinted));
+    EXPECT_FALSE(pixelIs(image, 600, centre - 54, cut));
+
+    host.controls.depthDb = d.controls.depthDb = -61.0f; // off: the cut is silent, grey again
+    show(d);
+    EXPECT_TRUE(pixelIs(paintView(view), 600, centre, cut));
+    view.setLookAndFeel(nullptr);
+}
+
 // The bars and the dashed lines share one mapping from dB to height.
 TEST_F(Paint, ALevelAtTheThresholdReachesTheDashedLines)
 {

@@ -47,6 +47,7 @@ struct TrackJob::Render
     juce::MidiBuffer midi;
     juce::int64 incompleteBefore = 0;
     long long position = 0;
+    bool wasListeningToCuts = false; // the file is the track as exported, whatever is heard
 };
 
 TrackJob::TrackJob(EditTrack& editTrack, Kind jobKind, juce::File jobTarget,
@@ -64,6 +65,7 @@ TrackJob::~TrackJob()
     {
         track.getProcessor().releaseResources();
         track.getProcessor().setPlayHead(render->hostPlayhead);
+        track.getProcessor().setListeningToCuts(render->wasListeningToCuts);
     }
 }
 
@@ -152,6 +154,8 @@ void TrackJob::startRender()
         finish(false, "Cannot write '" + target.getFileName() + "'.");
         return;
     }
+    render->wasListeningToCuts = processor.isListeningToCuts();
+    processor.setListeningToCuts(false);
     render->hostPlayhead = processor.getPlayHead();
     render->playhead.sampleRate = rate;
     processor.setPlayHead(&render->playhead);
@@ -271,6 +275,7 @@ void TrackJob::finish(bool ok, const juce::String& message)
         render->stream.reset();
         track.getProcessor().releaseResources();
         track.getProcessor().setPlayHead(render->hostPlayhead);
+        track.getProcessor().setListeningToCuts(render->wasListeningToCuts);
         render.reset();
     }
     if (onDone)
