@@ -1,4 +1,5 @@
 // Each clip's kept segments and levels, as text or JSON.
+#include "ClipFiles.h"
 #include "ClipLevels.h"
 #include "Commands.h"
 #include "FileIdentity.h"
@@ -19,8 +20,9 @@ namespace
 juce::var clipAsJson(const Track& track, const Clip& clip)
 {
     auto* object = new juce::DynamicObject();
-    object->setProperty("name", clip.name);
-    object->setProperty("file", clip.file.getFullPathName());
+    object->setProperty("name", escapedName(clip.fileName));
+    object->setProperty("file", clip.fromStandardInput ? juce::String("-")
+                                                       : escapedName(clip.file.getFullPathName()));
     object->setProperty("sampleRate", clip.sampleRate);
     object->setProperty("channels", clip.numChannels);
     object->setProperty("samples", static_cast<juce::int64>(clip.numSamples));
@@ -52,7 +54,7 @@ int runAnalyse(const Options& options)
     if (options.labels != juce::File())
     {
         auto error =
-            isOneOf(options.labels, options.inputs)
+            InputFiles(options.inputs).holds(options.labels)
                 ? "the label track '" + options.labels.getFullPathName() +
                       "' would replace one of the inputs"
                 : writeTextFile(options.labels, labelTrack(*track, options, options.labelCuts));
