@@ -9,7 +9,9 @@
 #include "Summary.h"
 #include "Track.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace zrtarrow
 {
@@ -76,9 +78,10 @@ int runAnalyse(const Options& options)
         juce::Array<juce::var> clips;
         for (const auto& clip : track->getClips())
             clips.add(clipAsJson(*track, clip));
-        // The framework ends its lines as Windows does.
-        const auto text = juce::JSON::toString(juce::var(clips)).replace("\r\n", "\n");
-        std::printf("%s\n", text.toRawUTF8());
+        // The framework ends its lines as Windows does; a carriage return in a name is escaped.
+        auto text = juce::JSON::toString(juce::var(clips)).toStdString();
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        std::printf("%s\n", text.c_str());
         return 0;
     }
 

@@ -248,8 +248,11 @@ void Track::applyControls(const Options& options)
 
 bool Track::analyse(Progress& progress, juce::String& error)
 {
+    // In one edit cycle: the plug-in looks at every source at the end of each.
+    document->beginEditing();
     for (const auto& clip : clips)
         document->enableSampleAccess(clip.source, true);
+    document->endEditing();
 
     // One tick starts a read of every clip; then no more reads start, so a read that fails
     // shows as a clip left without an envelope instead of being retried for ever.
