@@ -270,15 +270,18 @@ bool Track::analyse(Progress& progress, juce::String& error)
         controller->timerCallback();    // segments for the clips read so far
         document->notifyModelUpdates(); // as a host does while it waits
         int ready = 0;
-        for (const auto& clip : clips)
+        for (size_t i = 0; i < clips.size(); ++i)
         {
+            const auto& clip = clips[i];
             auto& source = plugInSource(clip);
             auto& modification = plugInModification(clip);
             if (*source.reading)
                 continue;
             if (source.copyEnvelope() == nullptr)
             {
-                error = "could not read the audio of " + quoted(clip.file);
+                const auto why = files[i]->getReadFailure();
+                error = "could not read the audio of " + quoted(clip.file) +
+                        (why.isNotEmpty() ? ": " + why : juce::String());
                 return false;
             }
             if (modification.copySegments() != nullptr &&

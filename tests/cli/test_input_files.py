@@ -201,11 +201,9 @@ class InputFiles(unittest.TestCase):
         self.assertEqual(len(os.listdir(self.path("out"))), 10000)
 
         # With a hard limit of a few files, some run finds none left to check an input with.
-        said = set()
         for most in range(4, 40, 2):
             result = self.run_tool("analyse", *names[:20],
                                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (most, most)))
-            said.add(result.returncode)
             self.assertNotIn(b"permission denied", result.stderr)
             if b"too many open files" in result.stderr:
                 break

@@ -3,6 +3,7 @@
 #include "platform/ara/host/WavHeader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace arahost
@@ -191,6 +192,12 @@ bool FileAudioProvider::tryClose()
     return true;
 }
 
+juce::String FileAudioProvider::getReadFailure() const
+{
+    const juce::ScopedLock lock(readLock);
+    return readFailure;
+}
+
 juce::StringArray FileAudioProvider::takeProblems()
 {
     const juce::ScopedLock lock(readLock);
@@ -208,12 +215,15 @@ bool FileAudioProvider::read(float* const* channels, juce::int64 position, int c
     bool done = false;
     {
         const juce::ScopedLock lock(readLock);
+        errno = 0;
         if (pcm != nullptr)
             done = pcm->read(channels, position, count);
         else if (flac != nullptr)
             done = flac->read(channels, position, count);
         else
             done = readWithFramework(channels, position, count);
+        if (!done && errno != 0)
+            readFailure = juce::String(std::strerror(errno)).toLowerCase();
     }
     OpenFileLimit::reading(*this);
     return done;

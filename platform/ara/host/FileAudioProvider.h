@@ -32,6 +32,10 @@ public:
     // the samples it cost read as silence.
     juce::StringArray takeProblems();
 
+    // Why the last read that failed did, as the system said it (such as "too many open
+    // files"), or empty.
+    juce::String getReadFailure() const;
+
     // How the file stores its samples: bits per sample (0 for a lossy format), and whether as
     // floating point.
     int getBitsPerSample() const { return bitsPerSample; }
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<FlacFileReader> flac;
     std::unique_ptr<juce::AudioFormatReader> reader; // opened again when closed
     bool framework = false;
+    juce::String readFailure;
 };
 
 } // namespace arahost
