@@ -35,9 +35,15 @@ std::vector<Segment> clipTo(const std::vector<Segment>& segments, long long star
 
 } // namespace
 
-// Byte by byte: a name from a file need not be UTF-8, and keeps its bytes.
+// A name from a file need not be UTF-8: such a name is cleaned byte by byte and keeps its bytes.
 juce::String exportFileName(const juce::String& clipName)
 {
+    const auto* raw = clipName.toRawUTF8();
+    if (juce::CharPointer_UTF8::isValidString(raw, static_cast<int>(std::strlen(raw))))
+    {
+        auto base = clipName.removeCharacters("/\\:*?\"<>|").trim();
+        return (base.isEmpty() ? juce::String("vorn") : base) + " vorn.wav";
+    }
     std::string base;
     for (const char* c = clipName.toRawUTF8(); *c != 0; ++c)
         if (std::strchr("/\\:*?\"<>|", *c) == nullptr)
