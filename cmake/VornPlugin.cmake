@@ -86,6 +86,11 @@ function(vorn_add_library name)
     vorn_warnings(${name})
 endfunction()
 
+# The framework's own MP3 decoder (no library of its own) is on only in the module that holds it
+# and registers it with the basic formats; nothing else sees its setting.
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp
+    TARGET_DIRECTORY ZRTarrow PROPERTIES COMPILE_DEFINITIONS JUCE_USE_MP3AUDIOFORMAT=1)
+
 # JUCE 7.0.5's FLAC reader shifts negative samples left, which C++17 leaves undefined and every
 # compiler we use does as two's complement (C++20 defines it so). Only that module of the
 # framework is spared the check; everything else, our code above all, keeps it.

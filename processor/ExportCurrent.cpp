@@ -38,7 +38,8 @@ vorn::ExportResult VornProcessor::exportCurrent()
 }
 
 vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder,
-                                                  vorn::SampleFormat format)
+                                                  vorn::SampleFormat format,
+                                                  const juce::String& fileName)
 {
     vorn::ExportResult result;
     const juce::ScopedTryLock document(documentLock());
@@ -83,6 +84,8 @@ vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder,
         if (input.name.isEmpty() && source->getName() != nullptr)
             input.name = juce::String::fromUTF8(source->getName());
     }
+    if (fileName.isNotEmpty())
+        input.name = fileName;
 
     const auto cache = source->copyCache();
     // Too big to keep in memory: read through one of the host's readers, borrowed from the

@@ -68,9 +68,11 @@ public:
     bool isListeningToCuts() const override { return listeningToCuts; }
     void setListeningToCuts(bool on) override { listeningToCuts = on; }
     vorn::ExportResult exportCurrent() override;
-    // The same export into another folder, for hosts of our own that choose where files go.
+    // The same export into another folder, for hosts of our own that choose where files go;
+    // named after fileName when given (a file's own name, whose bytes need not be UTF-8).
     vorn::ExportResult exportCurrentTo(const juce::File& folder,
-                                       vorn::SampleFormat format = vorn::SampleFormat::int24);
+                                       vorn::SampleFormat format = vorn::SampleFormat::int24,
+                                       const juce::String& fileName = {});
 
     // The clips this instance plays (its playback renderer's, else its editor renderer's).
     // Both with the document lock held, or on the host's thread.

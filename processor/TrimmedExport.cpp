@@ -2,12 +2,16 @@
 
 #include "engine/ControlRanges.h"
 #include "engine/Gate.h"
+#include "platform/ReplaceFile.h"
 #include "processor/WavWriter.h"
 #include "processor/WriterThread.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace vorn
 {
@@ -32,12 +36,29 @@ std::vector<Segment> clipTo(const std::vector<Segment>& segments, long long star
 
 } // namespace
 
+// A name from a file need not be UTF-8: such a name is cleaned byte by byte and keeps its bytes.
 juce::String exportFileName(const juce::String& clipName)
 {
-    auto base = clipName.removeCharacters("/\\:*?\"<>|").trim();
-    if (base.isEmpty())
+    const auto* raw = clipName.toRawUTF8();
+    if (juce::CharPointer_UTF8::isValidString(raw, static_cast<int>(std::strlen(raw))))
+    {
+        auto base = clipName.removeCharacters("/\\:*?\"<>|").trim();
+        return (base.isEmpty() ? juce::String("vorn") : base) + " vorn.wav";
+    }
+    std::string base;
+    for (const char* c = clipName.toRawUTF8(); *c != 0; ++c)
+        if (std::strchr("/\\:*?\"<>|", *c) == nullptr)
+            base += *c;
+    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!base.empty() && isSpace(base.back()))
+        base.pop_back();
+    const auto first = std::find_if_not(base.begin(), base.end(), isSpace);
+    base.erase(base.begin(), first);
+    if (base.empty())
         base = "vorn";
-    return base + " vorn.wav";
+    base += " vorn.wav";
+    return juce::String(juce::CharPointer_UTF8(base.data()),
+                        juce::CharPointer_UTF8(base.data() + base.size()));
 }
 
 ExportResult exportVorns(const ExportInput& input)
@@ -119,7 +140,7 @@ ExportResult exportVorns(const ExportInput& input)
     }
 
     if (temporary.getFile().getSize() != expectedSize ||
-        !temporary.overwriteTargetFileWithTemporary())
+        !vornplatform::replaceFile(temporary.getFile(), file))
     {
         result.error = writeFailed;
         return result;

@@ -91,13 +91,24 @@ long long WavWriter::dataBytes() const
     return numFrames * numChannels * bytesPerSample();
 }
 
-int WavWriter::headerBytes() const
+int WavWriter::plainHeaderBytes() const
 {
     // RIFF and WAVE, fmt (16, 18 or 40 bytes of body), fact for floats, data's own header.
     const bool extensible = numChannels > 2;
     const int fmtBody = extensible ? 40 : format == SampleFormat::float32 ? 18 : 16;
     const int fact = format == SampleFormat::float32 ? 12 : 0;
     return 12 + 8 + fmtBody + fact + 8;
+}
+
+bool WavWriter::isRf64() const
+{
+    const auto riffSize = plainHeaderBytes() + dataBytes() + (dataBytes() & 1) - 8;
+    return riffSize > std::numeric_limits<juce::uint32>::max();
+}
+
+int WavWriter::headerBytes() const
+{
+    return plainHeaderBytes() + (isRf64() ? ds64Bytes : 0);
 }
 
 long long WavWriter::getFileSize() const
@@ -107,8 +118,7 @@ long long WavWriter::getFileSize() const
 
 bool WavWriter::writeHeader()
 {
-    if (numChannels < 1 || numChannels > 0xffff || !(sampleRate > 0.0) || numFrames < 0 ||
-        getFileSize() - 8 > std::numeric_limits<juce::uint32>::max())
+    if (numChannels < 1 || numChannels > 0xffff || !(sampleRate > 0.0) || numFrames < 0)
         return false;
 
     const bool isFloat = format == SampleFormat::float32;
@@ -117,10 +127,22 @@ bool WavWriter::writeHeader()
     const auto blockAlign = numChannels * bytesPerSample();
     const auto rate = static_cast<int>(std::lround(sampleRate));
 
+    // Beyond 4 GiB the sizes go in a ds64 chunk, and the 32-bit fields say to look there.
+    const bool rf64 = isRf64();
+    constexpr int seeDs64 = -1;
     juce::MemoryOutputStream h;
-    h.write("RIFF", 4);
-    h.writeInt(static_cast<int>(getFileSize() - 8));
+    h.write(rf64 ? "RF64" : "RIFF", 4);
+    h.writeInt(rf64 ? seeDs64 : static_cast<int>(getFileSize() - 8));
     h.write("WAVE", 4);
+    if (rf64)
+    {
+        h.write("ds64", 4);
+        h.writeInt(ds64Bytes - 8);
+        h.writeInt64(getFileSize() - 8);
+        h.writeInt64(dataBytes());
+        h.writeInt64(numFrames);
+        h.writeInt(0); // no table of other chunks' sizes
+    }
     h.write("fmt ", 4);
     h.writeInt(extensible ? 40 : isFloat ? 18 : 16);
     h.writeShort(static_cast<short>(extensible ? formatExtensible
@@ -152,7 +174,7 @@ bool WavWriter::writeHeader()
         h.writeInt(static_cast<int>(juce::jmin<long long>(numFrames, 0xffffffffLL)));
     }
     h.write("data", 4);
-    h.writeInt(static_cast<int>(dataBytes()));
+    h.writeInt(rf64 ? seeDs64 : static_cast<int>(dataBytes()));
     jassert(static_cast<int>(h.getDataSize()) == headerBytes());
     if (!out.write(h.getData(), h.getDataSize()))
         failed = true;

@@ -14,7 +14,8 @@ enum class SampleFormat
     float32
 };
 
-// Writes a WAV file whose length is known before the first sample. The header goes first and is
+// Writes a WAV file whose length is known before the first sample; one of more than 4 GiB as
+// RF64 (EBU Tech 3306), as other tools do. The header goes first and is
 // never revisited, so the file may go to a pipe or a device, and every write is checked.
 // Integers scale by the same power of two both ways as the framework's readers do, so a 16- or
 // 24-bit recording read as floats comes back bit for bit.
@@ -24,7 +25,7 @@ public:
     WavWriter(juce::OutputStream& out, double sampleRate, int numChannels, SampleFormat format,
               long long numFrames);
 
-    // False when the header cannot be written, or the data is too big for a WAV file.
+    // False when the header cannot be written.
     bool writeHeader();
     // Appends numFrames frames, one buffer per channel. False once any write has failed or
     // more frames than promised arrive.
@@ -50,8 +51,12 @@ private:
     std::vector<char> scratch;
     std::vector<juce::int32> integers;
 
+    static constexpr int ds64Bytes = 36; // the chunk's header and its 28 bytes
+
     int bytesPerSample() const;
     long long dataBytes() const;
+    int plainHeaderBytes() const;
+    bool isRf64() const;
     int headerBytes() const;
 };
 

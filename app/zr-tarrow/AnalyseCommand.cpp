@@ -1,4 +1,5 @@
 // Each clip's kept segments and levels, as text or JSON.
+#include "ClipFiles.h"
 #include "ClipLevels.h"
 #include "Commands.h"
 #include "FileIdentity.h"
@@ -8,7 +9,9 @@
 #include "Summary.h"
 #include "Track.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace zrtarrow
 {
@@ -19,8 +22,9 @@ namespace
 juce::var clipAsJson(const Track& track, const Clip& clip)
 {
     auto* object = new juce::DynamicObject();
-    object->setProperty("name", clip.name);
-    object->setProperty("file", clip.file.getFullPathName());
+    object->setProperty("name", escapedName(clip.fileName));
+    object->setProperty("file", clip.fromStandardInput ? juce::String("-")
+                                                       : escapedName(clip.file.getFullPathName()));
     object->setProperty("sampleRate", clip.sampleRate);
     object->setProperty("channels", clip.numChannels);
     object->setProperty("samples", static_cast<juce::int64>(clip.numSamples));
@@ -52,7 +56,7 @@ int runAnalyse(const Options& options)
     if (options.labels != juce::File())
     {
         auto error =
-            isOneOf(options.labels, options.inputs)
+            InputFiles(options.inputs).holds(options.labels)
                 ? "the label track '" + options.labels.getFullPathName() +
                       "' would replace one of the inputs"
                 : writeTextFile(options.labels, labelTrack(*track, options, options.labelCuts));
@@ -74,9 +78,10 @@ int runAnalyse(const Options& options)
         juce::Array<juce::var> clips;
         for (const auto& clip : track->getClips())
             clips.add(clipAsJson(*track, clip));
-        // The framework ends its lines as Windows does.
-        const auto text = juce::JSON::toString(juce::var(clips)).replace("\r\n", "\n");
-        std::printf("%s\n", text.toRawUTF8());
+        // The framework ends its lines as Windows does; a carriage return in a name is escaped.
+        auto text = juce::JSON::toString(juce::var(clips)).toStdString();
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        std::printf("%s\n", text.c_str());
         return 0;
     }
 

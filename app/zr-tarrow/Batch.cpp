@@ -1,5 +1,6 @@
 #include "Batch.h"
 
+#include "ClipFiles.h"
 #include "Commands.h"
 #include "FileIdentity.h"
 #include "Interruption.h"
@@ -14,6 +15,7 @@
 #include <map>
 #include <set>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -70,11 +72,11 @@ bool exportsInBatch(const Options& options)
 {
     if (options.inputs.size() < 2 || jobsFor(options) < 2)
         return false;
-    std::set<juce::String> names;
+    std::set<std::string> names;
     for (const auto& input : options.inputs)
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(input);
-        if (!names.insert(vorn::exportFileName(file.getFileNameWithoutExtension())).second)
+        if (!names.insert(vorn::exportFileName(fileBaseName(file)).toStdString()).second)
             return false;
     }
     return true;
@@ -88,12 +90,12 @@ int runBatchExport(const Options& options)
         return 1;
     }
     // Each process sees only its own input, so the exports are checked against all of them here.
+    const InputFiles inputs(options.inputs);
     for (const auto& input : options.inputs)
     {
         const auto name = juce::File::getCurrentWorkingDirectory().getChildFile(input);
-        const auto target =
-            options.outDir.getChildFile(vorn::exportFileName(name.getFileNameWithoutExtension()));
-        if (isOneOf(target, options.inputs))
+        const auto target = options.outDir.getChildFile(vorn::exportFileName(fileBaseName(name)));
+        if (inputs.holds(target))
         {
             reportError("the export '" + target.getFullPathName() +
                         "' would replace one of the inputs");

@@ -13,12 +13,12 @@ namespace zrtarrow
 {
 
 vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& options,
-                                vorn::SampleFormat format)
+                                const InputFiles& inputs, vorn::SampleFormat format)
 {
     vorn::ExportResult result;
-    const auto target = options.outDir.getChildFile(vorn::exportFileName(clip.name));
+    const auto target = options.outDir.getChildFile(vorn::exportFileName(clip.fileName));
     const auto timeMap = timeMapFileFor(target);
-    if (isOneOf(timeMap, options.inputs))
+    if (inputs.holds(timeMap))
     {
         result.error =
             "the time map '" + timeMap.getFullPathName() + "' would replace one of the inputs";
@@ -31,7 +31,7 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
         result.error = "Nothing is above the threshold, so there is nothing to export.";
         return result;
     }
-    auto output = OutputFile::open(target.getFullPathName(), options.inputs, result.error);
+    auto output = OutputFile::open(target.getFullPathName(), inputs, result.error);
     if (output == nullptr)
         return result;
 

@@ -138,6 +138,8 @@ const std::vector<Flag>& flags()
         {"--float", Command::exportClips, false, setsBits},
         {"--bits", Command::render, true, setsBits},
         {"--bits", Command::exportClips, true, setsBits},
+        {"--accept-short", Command::render, false, setsOn(&Options::acceptShort)},
+        {"--accept-short", Command::exportClips, false, setsOn(&Options::acceptShort)},
         {"--close-gaps", Command::render, false, setsOn(&Options::closeGaps)},
         {"--close-gaps", Command::exportClips, false, setsOn(&Options::closeGaps)},
         limited("--max-gap", Command::render, maxGapMsRange, &Options::maxGapMs),
@@ -201,7 +203,8 @@ juce::String usage()
 {
     return R"(Usage:
   zr-tarrow render  [options] -o OUT.wav IN...    the track, trimmed, as one WAV ("-o -": to
-                                                  standard output), or FLAC for OUT.flac
+                                                  standard output; RF64 beyond 4 GiB), or FLAC
+                                                  for OUT.flac
   zr-tarrow export  [options] --out-dir DIR IN... one trimmed export per clip, at its own rate
   zr-tarrow analyse [options] [--json|--csv] [--labels FILE [--cuts]] IN...
                                                   kept segments per clip, and kept seconds;
@@ -216,7 +219,9 @@ Every command prints the controls it used, and where each came from, with its su
 standard error when standard output carries audio, JSON or CSV).
 
 The inputs are placed one after another on the track, in order, each as its own clip named
-after its file. Any format the framework reads: WAV, AIFF, FLAC, Ogg Vorbis.
+after its file. Formats: WAV, RF64 and Wave64 (integers of 1 to 32 bits, 32- and 64-bit float,
+A-law, mu-law), AIFF, FLAC, Ogg Vorbis and MP3. "-" reads one recording from standard input
+(render, analyse).
 
 Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --threshold DB      -70 to -10   loudness that counts as sound (dBFS); auto: each clip's
@@ -233,11 +238,16 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --bits 16|24|32f    the output's samples: 16- or 24-bit integers or 32-bit float (render,
                       export); left out, the inputs' own when they share one of these, else 24
   --float             the same as --bits 32f
+  --accept-short      render, export: write an input that is damaged or ends before its
+                      header says, with silence for what could not be read (without it,
+                      such an input stops the command after the warnings)
   --close-gaps        remove the cut stretches, joining the kept parts at their fades
                       (render, export); a time map goes beside each file
   --max-gap MS        0 to 10000: shorten every gap between kept parts to at most MS of its
                       own room tone instead (render, export); implies --close-gaps
-  --json, --csv       analyse: the segments as JSON or CSV (samples and seconds)
+  --json, --csv       analyse: the segments as JSON or CSV (samples and seconds); in JSON
+                      each byte of a file name that is not UTF-8 is one of \udc80 to \udcff
+                      (U+DC00 plus the byte, as Python's surrogateescape reads it)
   --labels FILE       analyse: write a label track, as audio editors import it: start, end
                       (seconds on the track) and the clip's name, tab-separated, per kept stretch
   --cuts              with --labels: one label per cut stretch instead
@@ -258,6 +268,9 @@ Examples:
   zr-tarrow render --threshold -50 -o - episode.wav > episode-trimmed.wav
   zr-tarrow --print-settings --tail 300
 
+A WAV of more than 4 GiB comes out as RF64, as ffmpeg writes it, to a file or to standard
+output. Exports are named after their files byte for byte, as "NAME vorn.wav".
+
 Files come out with every channel of the widest clip, as long as the input with the cuts
 silent unless gaps are closed. A 16- or 24-bit recording comes out bit for bit wherever it is
 not faded or cut; samples beyond full scale are clipped, with a warning, unless --float is
@@ -273,8 +286,10 @@ Refused, with a message and a non-zero exit, and no output written: a missing or
 file, a folder, an unknown format, an empty recording, recordings of different sample rates in one render,
 more than 8 channels, a value outside its range, an output that is one of the inputs (under
 any name or link), an output that is a folder or a device other than a stream such as
-/dev/null, an output folder that cannot be written. A file whose header claims more audio than
-it holds plays what it holds, with a warning.
+/dev/null, an output folder that cannot be written, a WAV header whose samples cannot be read
+as it states them. A file that is damaged (each error with its position) or whose header claims
+more audio than it holds warns; analyse goes on, and render and export stop unless
+--accept-short is given.
 )";
 }
 

@@ -34,6 +34,7 @@ struct Options
     bool noTrim = false;
     bool bypass = false;
     bool cutsOnly = false;         // render: only what the trims cut away
+    bool acceptShort = false;      // render, export: write what a damaged or short input holds
     juce::String bits;             // "16", "24" or "32f" (float); empty: the inputs' own
     bool closeGaps = false;        // render, export: the cut stretches removed
     std::optional<float> maxGapMs; // render, export: gaps shortened to this, as room tone

@@ -19,12 +19,12 @@ namespace
 
 // Why the exports must not be written, or empty: a file the export would replace is one of the
 // inputs, or something other than a file.
-juce::String checkTargets(const Track& track, const Options& options)
+juce::String checkTargets(const Track& track, const Options& options, const InputFiles& inputs)
 {
     for (const auto& clip : track.getClips())
     {
-        const auto target = options.outDir.getChildFile(vorn::exportFileName(clip.name));
-        if (isOneOf(target, options.inputs))
+        const auto target = options.outDir.getChildFile(vorn::exportFileName(clip.fileName));
+        if (inputs.holds(target))
             return "the export '" + target.getFullPathName() + "' would replace one of the inputs";
         if (target.exists() && !target.existsAsFile())
             return "the export '" + target.getFullPathName() + "' is not a file";
@@ -47,7 +47,8 @@ int runExport(const Options& options)
     auto track = Track::openAnalysed(options, progress);
     if (track == nullptr)
         return 1;
-    if (const auto refused = checkTargets(*track, options); refused.isNotEmpty())
+    const InputFiles inputs(options.inputs);
+    if (const auto refused = checkTargets(*track, options, inputs); refused.isNotEmpty())
     {
         reportError(refused);
         return 1;
@@ -61,9 +62,10 @@ int runExport(const Options& options)
             return 1;
         const auto format = chooseFormat(options, {clip.storedFormat}, false);
         track->getInstance().setSelection({clip.region});
-        const auto result = closesGaps(options)
-                                ? exportClosed(*track, clip, options, format)
-                                : track->getProcessor().exportCurrentTo(options.outDir, format);
+        const auto result =
+            closesGaps(options)
+                ? exportClosed(*track, clip, options, inputs, format)
+                : track->getProcessor().exportCurrentTo(options.outDir, format, clip.fileName);
         if (interruptingSignal() != 0)
             return 1;
         if (result.error.isNotEmpty())

@@ -13,15 +13,18 @@ std::optional<FileIdentity> identityOf(const juce::File& file)
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
-bool isOneOf(const juce::File& file, const juce::StringArray& names)
+InputFiles::InputFiles(const juce::StringArray& names)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory();
+    for (const auto& name : names)
+        if (const auto identity = identityOf(folder.getChildFile(name)))
+            identities.insert({identity->device, identity->inode});
+}
+
+bool InputFiles::holds(const juce::File& file) const
 {
     const auto identity = identityOf(file);
-    if (!identity)
-        return false;
-    for (const auto& name : names)
-        if (identityOf(juce::File::getCurrentWorkingDirectory().getChildFile(name)) == identity)
-            return true;
-    return false;
+    return identity && identities.count({identity->device, identity->inode}) > 0;
 }
 
 } // namespace zrtarrow

@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <set>
 #include <sys/types.h>
+#include <utility>
 
 namespace zrtarrow
 {
@@ -24,7 +26,17 @@ struct FileIdentity
 // Empty when nothing is there.
 std::optional<FileIdentity> identityOf(const juce::File& file);
 
-// Whether the path leads to one of the files named in the list (relative to the working folder).
-bool isOneOf(const juce::File& file, const juce::StringArray& names);
+// The files named as inputs (relative to the working folder), looked up once, so that checking
+// every output of thousands of inputs against all of them stays quick.
+class InputFiles
+{
+public:
+    explicit InputFiles(const juce::StringArray& names);
+    // Whether the path leads to one of them.
+    bool holds(const juce::File& file) const;
+
+private:
+    std::set<std::pair<dev_t, ino_t>> identities;
+};
 
 } // namespace zrtarrow

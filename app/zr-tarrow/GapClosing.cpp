@@ -1,9 +1,11 @@
 #include "GapClosing.h"
 
 #include "engine/Gate.h"
+#include "platform/ReplaceFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace zrtarrow
 {
@@ -58,9 +60,17 @@ juce::String timeMapText(const std::vector<Piece>& pieces, long long inputOffset
     return text;
 }
 
+// Byte by byte, as the framework's own text functions misstep on names that are not UTF-8.
 juce::File timeMapFileFor(const juce::File& audio)
 {
-    return audio.withFileExtension("timemap.tsv");
+    auto path = audio.getFullPathName().toStdString();
+    const auto name = path.find_last_of('/') + 1; // npos + 1 is 0
+    const auto dot = path.find_last_of('.');
+    if (dot != std::string::npos && dot > name)
+        path.resize(dot);
+    path += ".timemap.tsv";
+    return juce::File(juce::String(juce::CharPointer_UTF8(path.data()),
+                                   juce::CharPointer_UTF8(path.data() + path.size())));
 }
 
 juce::String writeTextFile(const juce::File& file, const juce::String& text)
@@ -75,7 +85,7 @@ juce::String writeTextFile(const juce::File& file, const juce::String& text)
         if (stream.getStatus().failed())
             return failed;
     }
-    return temporary.overwriteTargetFileWithTemporary() ? juce::String() : failed;
+    return vornplatform::replaceFile(temporary.getFile(), file) ? juce::String() : failed;
 }
 
 GapCloser::GapCloser(std::vector<Piece> toWrite, PlayUntrimmed roomTonePlayer, long long fadeLength,

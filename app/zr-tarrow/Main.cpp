@@ -1,5 +1,6 @@
 // zr-tarrow: trims recordings through the ZR Tarrow plug-in, with the plug-in hosted the way an
 // ARA host would host it. See usage() for the commands.
+#include "ClipFiles.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Interruption.h"
@@ -8,12 +9,31 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <sys/resource.h>
+
+namespace
+{
+
+// Thousands of inputs each need a file open while they are read; the soft limit on open files
+// (often 1024) is raised as far as the system lets a process raise it.
+void allowMostOpenFiles()
+{
+    struct rlimit limit = {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max)
+    {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    allowMostOpenFiles();
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.add(juce::String::fromUTF8(argv[i]));
+        arguments.add(zrtarrow::bytesAsText(argv[i])); // file names keep every byte
 
     const auto parsed = zrtarrow::parseCommandLine(arguments);
     if (parsed.error.isNotEmpty())

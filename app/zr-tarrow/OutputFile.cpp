@@ -123,8 +123,8 @@ juce::File followLinks(juce::File file)
 
 } // namespace
 
-std::unique_ptr<OutputFile> OutputFile::open(const juce::String& name,
-                                             const juce::StringArray& inputs, juce::String& error)
+std::unique_ptr<OutputFile> OutputFile::open(const juce::String& name, const InputFiles& inputs,
+                                             juce::String& error)
 {
     std::unique_ptr<OutputFile> output(new OutputFile());
     if (name == "-")
@@ -142,7 +142,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const juce::String& name,
 
     const auto target = followLinks(juce::File::getCurrentWorkingDirectory().getChildFile(name));
     output->target = target;
-    if (isOneOf(target, inputs))
+    if (inputs.holds(target))
     {
         error = "the output " + quoted(target) + " is one of the inputs";
         return nullptr;

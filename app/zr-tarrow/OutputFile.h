@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -16,8 +18,8 @@ class OutputFile
 public:
     // Null, with the reason in error, when the output must not or cannot be written. Called
     // before any work, so that a refusal comes at once.
-    static std::unique_ptr<OutputFile> open(const juce::String& name,
-                                            const juce::StringArray& inputs, juce::String& error);
+    static std::unique_ptr<OutputFile> open(const juce::String& name, const InputFiles& inputs,
+                                            juce::String& error);
     // Removes the temporary file unless it was committed.
     ~OutputFile();
 

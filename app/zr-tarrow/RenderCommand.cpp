@@ -59,13 +59,14 @@ int runRender(const Options& options)
 {
     // The output is opened first, so a refused or unwritable one is known before any work.
     juce::String refused;
-    auto output = OutputFile::open(options.out, options.inputs, refused);
+    const InputFiles inputs(options.inputs);
+    auto output = OutputFile::open(options.out, inputs, refused);
     const bool closing = closesGaps(options);
     const auto timeMap =
         closing && output != nullptr && !output->isStandardOutput()
             ? timeMapFileFor(juce::File::getCurrentWorkingDirectory().getChildFile(options.out))
             : juce::File();
-    if (output != nullptr && timeMap != juce::File() && isOneOf(timeMap, options.inputs))
+    if (output != nullptr && timeMap != juce::File() && inputs.holds(timeMap))
         refused =
             "the time map '" + timeMap.getFullPathName() + "' would replace one of the inputs";
     const bool flac = output != nullptr && !output->isStandardOutput() && isFlacName(options.out);
@@ -118,6 +119,9 @@ int runRender(const Options& options)
         failure = writer->writeHeader() ? renderTrack(*track, player, sink, *output, progress)
                                         : output->getFailure();
     }
+    if (failure.isEmpty() && track->reportReadProblems() && !options.acceptShort)
+        failure = "an input was damaged where it was read again (above); --accept-short writes "
+                  "what could be read";
     if (failure.isEmpty() && (!writer->finish() || !output->commit(writer->getFileSize())))
         failure = output->getFailure();
     if (failure.isNotEmpty())

@@ -11,8 +11,11 @@
 #include "processor/InProcessEntry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace zrtarrow
 {
@@ -49,20 +52,70 @@ long long atRate(long long samples, double from, double to)
     return static_cast<long long>(std::ceil(static_cast<double>(samples) * to / from - 1e-9));
 }
 
+// Copies standard input into a temporary file, to be read as often as a file is. The reason
+// when it cannot, or empty.
+juce::String spoolStandardInput(const juce::File& into)
+{
+    if (isatty(STDIN_FILENO) != 0)
+        return "standard input is a terminal; pipe a recording into it";
+    juce::FileOutputStream out(into);
+    if (!out.openedOk())
+        return "cannot keep standard input in '" + into.getFullPathName() + "'";
+    std::vector<char> buffer(1 << 20);
+    for (;;)
+    {
+        if (interruptingSignal() != 0)
+            return "interrupted";
+        const auto got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return "cannot read standard input: " +
+                   juce::String(std::strerror(errno)).toLowerCase();
+        if (got == 0)
+            break;
+        if (!out.write(buffer.data(), static_cast<size_t>(got)))
+            return "cannot keep standard input in '" + into.getFullPathName() + "'";
+    }
+    out.flush();
+    return out.getStatus().failed()
+               ? "cannot keep standard input in '" + into.getFullPathName() + "'"
+               : juce::String();
+}
+
 } // namespace
 
 std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
 {
     std::unique_ptr<Track> track(new Track());
     std::vector<std::shared_ptr<arahost::AudioProvider>> audio;
+    ClipNames names;
     for (const auto& input : options.inputs)
     {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(input);
+        auto file = juce::File::getCurrentWorkingDirectory().getChildFile(input);
+        auto baseName = fileBaseName(file);
+        if (input == "-")
+        {
+            if (options.command == Command::exportClips || track->standardInput != nullptr)
+            {
+                error = "standard input ('-') is one input of render or analyse";
+                return nullptr;
+            }
+            track->standardInput = std::make_unique<juce::TemporaryFile>();
+            file = track->standardInput->getFile();
+            baseName = "stdin";
+            error = spoolStandardInput(file);
+            if (error.isNotEmpty())
+                return nullptr;
+        }
         std::shared_ptr<arahost::FileAudioProvider> provider = openClipAudio(file, error);
         if (provider == nullptr)
             return nullptr;
         if (provider->getWarning().isNotEmpty())
+        {
             reportWarning(provider->getWarning());
+            track->shortInputs = true;
+        }
         const auto rate = provider->getSampleRate();
         if (!audio.empty() && rate != track->sampleRate && options.command == Command::render)
         {
@@ -78,10 +131,10 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
 
         Clip clip;
         clip.file = file;
-        juce::StringArray names;
-        for (const auto& earlier : track->clips)
-            names.add(earlier.name);
-        clip.name = uniqueName(readableName(file), names);
+        clip.fromStandardInput = input == "-";
+        clip.fileName = names.unique(baseName);
+        names.take(clip.fileName);
+        clip.name = readableText(clip.fileName);
         // After the previous clip, at a whole sample of this clip's own rate.
         clip.start = atRate(track->length, track->sampleRate, rate);
         clip.sampleRate = rate;
@@ -90,6 +143,7 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
         clip.storedFormat = storedFormatOf(*provider);
         track->length = atRate(clip.start + clip.numSamples, rate, track->sampleRate);
         track->clips.push_back(clip);
+        track->files.push_back(provider);
         audio.push_back(std::make_shared<InterruptibleAudio>(std::move(provider)));
     }
 
@@ -142,6 +196,13 @@ std::unique_ptr<Track> Track::openAnalysed(const Options& options, Progress& pro
         reportError(error);
         return nullptr;
     }
+    track->reportReadProblems();
+    if (track->hasShortInputs() && options.command != Command::analyse && !options.acceptShort)
+    {
+        reportError("stopped: an input is damaged or shorter than its header says (above); "
+                    "--accept-short writes what could be read, with silence for what could not");
+        return nullptr;
+    }
     if (options.autoThreshold)
         applySuggestedThresholds(*track);
     return track;
@@ -177,8 +238,11 @@ void Track::applyControls(const Options& options)
 
 bool Track::analyse(Progress& progress, juce::String& error)
 {
+    // In one edit cycle: the plug-in looks at every source at the end of each.
+    document->beginEditing();
     for (const auto& clip : clips)
         document->enableSampleAccess(clip.source, true);
+    document->endEditing();
 
     // One tick starts a read of every clip; then no more reads start, so a read that fails
     // shows as a clip left without an envelope instead of being retried for ever.
@@ -196,15 +260,18 @@ bool Track::analyse(Progress& progress, juce::String& error)
         controller->timerCallback();    // segments for the clips read so far
         document->notifyModelUpdates(); // as a host does while it waits
         int ready = 0;
-        for (const auto& clip : clips)
+        for (size_t i = 0; i < clips.size(); ++i)
         {
+            const auto& clip = clips[i];
             auto& source = plugInSource(clip);
             auto& modification = plugInModification(clip);
             if (*source.reading)
                 continue;
             if (source.copyEnvelope() == nullptr)
             {
-                error = "could not read the audio of " + quoted(clip.file);
+                const auto why = files[i]->getReadFailure();
+                error = "could not read the audio of " + quoted(clip.file) +
+                        (why.isNotEmpty() ? ": " + why : juce::String());
                 return false;
             }
             if (modification.copySegments() != nullptr &&
@@ -219,6 +286,19 @@ bool Track::analyse(Progress& progress, juce::String& error)
     }
     progress.done();
     return true;
+}
+
+bool Track::reportReadProblems()
+{
+    bool any = false;
+    for (const auto& file : files)
+        for (const auto& problem : file->takeProblems())
+        {
+            reportWarning(problem);
+            any = true;
+        }
+    shortInputs = shortInputs || any;
+    return any;
 }
 
 int Track::getNumOutputChannels() const

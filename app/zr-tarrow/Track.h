@@ -6,6 +6,7 @@
 #include "ara/VornAudioSource.h"
 #include "ara/VornPlaybackRegion.h"
 #include "platform/ara/host/Document.h"
+#include "platform/ara/host/FileAudioProvider.h"
 #include "processor/PluginProcessor.h"
 #include "processor/WavWriter.h"
 
@@ -20,7 +21,9 @@ namespace zrtarrow
 struct Clip
 {
     juce::File file;
-    juce::String name; // the file name without its extension
+    bool fromStandardInput = false; // then file is a copy of what came
+    juce::String fileName; // the file's name without its extension, byte for byte, made unique
+    juce::String name;     // the same as text: what the plug-in and messages show
     arahost::Source source;
     arahost::Modification modification;
     arahost::Region region;
@@ -50,6 +53,12 @@ public:
     // False with error set when a clip's audio cannot be read.
     bool analyse(Progress& progress, juce::String& error);
 
+    // Reports on standard error what reading the files found wrong since the last call: damage,
+    // or an end before the length a header states. True when there was any.
+    bool reportReadProblems();
+    // Whether an input is damaged or shorter than its header says.
+    bool hasShortInputs() const { return shortInputs; }
+
     const std::vector<Clip>& getClips() const { return clips; }
     // The rate of the first clip: the track's when every clip shares it, as render needs.
     double getSampleRate() const { return sampleRate; }
@@ -77,8 +86,12 @@ private:
     std::unique_ptr<VornProcessor> processor; // bound to the document, so it goes first
     arahost::Instance* instance = nullptr;
     std::vector<Clip> clips;
+    std::vector<std::shared_ptr<arahost::FileAudioProvider>> files; // one per clip
+    // What was read from standard input, as a file of its own.
+    std::unique_ptr<juce::TemporaryFile> standardInput;
     double sampleRate = 0.0;
     long long length = 0;
+    bool shortInputs = false;
 };
 
 } // namespace zrtarrow

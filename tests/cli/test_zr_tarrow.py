@@ -554,10 +554,17 @@ class ZrTarrow(unittest.TestCase):
             with open(self.path(fixture), "wb") as f:
                 f.write(raw)
         for fixture in ("huge.wav", "cut.wav"):
+            # Short of what its header says, an input stops a render unless that is accepted.
             result = self.run_tool("render", "--no-trim", "--bits", "24", "-o", "out.wav", fixture)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            self.assertIn("--accept-short", result.stderr)
+            self.assertFalse(os.path.exists(self.path("out.wav")))
+            result = self.run_tool("render", "--no-trim", "--bits", "24", "--accept-short", "-o",
+                                   "out.wav", fixture)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(result.stderr.count("ends before its header says"), 1, result.stderr)
             self.assertEqual(read_any(self.path("out.wav"))[0][0], [v * 256 for v in [1000, -1000] * 2400])
+            os.remove(self.path("out.wav"))
         result = self.run_tool("analyse", "many.wav")
         self.assertEqual(result.returncode, 1)
         self.assertIn("has 65535 channels; at most 8", result.stderr)
@@ -579,7 +586,7 @@ class ZrTarrow(unittest.TestCase):
         result = subprocess.run([self.binary, "export", "--out-dir", "out", b"caf\xe9.wav"],
                                 cwd=self.dir, env=self.env, capture_output=True, timeout=300)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(os.listdir(os.fsencode(self.path("out"))), ["caf\ufffd vorn.wav".encode()])
+        self.assertEqual(os.listdir(os.fsencode(self.path("out"))), [b"caf\xe9 vorn.wav"])
 
     def test_a_read_only_folder_is_refused_before_any_work(self):
         if is_root():

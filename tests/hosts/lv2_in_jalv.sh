@@ -53,6 +53,9 @@ run_once() { # $1: value of the enabled port, $2: take, $3: seconds to record
     pids+=("$jalv")
     exec 4> "$work/console$1$2"
     wait_for_port "$name:audio_out_2"
+    # Read now: the log starts afresh once it grows past its limit, as many takes make it do.
+    grep -q "plug-in created (build " "$XDG_STATE_HOME/Vorn/vorn.log" ||
+        { echo "the plug-in logged no creation"; exit 1; }
     echo "set $enabled_index $1" >&4
     for _ in $(seq 1200); do
         grep -q "enabled = $1" "$work/jalv$1$2.log" && break
@@ -138,5 +141,4 @@ for enabled in 1 0; do
     echo "no whole take with enabled=$enabled in five"
     exit 1
 done
-grep -q "plug-in created (build " "$XDG_STATE_HOME/Vorn/vorn.log"
 echo "lv2 in jalv: passed"

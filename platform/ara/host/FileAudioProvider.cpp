@@ -1,7 +1,9 @@
 #include "platform/ara/host/FileAudioProvider.h"
 
+#include "platform/ara/host/WavHeader.h"
+
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace arahost
@@ -10,24 +12,19 @@ namespace arahost
 namespace
 {
 
-// What walking the chunks of a WAV or AIFF file finds.
+// What walking the chunks of an AIFF file finds.
 struct Chunks
 {
-    juce::int64 dataStart = -1; // where the samples start; -1 for other files or no data chunk
-    bool wav = false;
+    juce::int64 dataStart = -1; // where the samples start; -1 for other files or no SSND chunk
     bool damaged = false; // a chunk other than the samples claims more than it or the file holds
 };
 
-Chunks walkChunks(const juce::File& file)
+Chunks walkAiffChunks(const juce::File& file)
 {
     Chunks chunks;
     juce::FileInputStream in(file);
     char id[4] = {};
-    if (!in.openedOk() || in.read(id, 4) != 4)
-        return chunks;
-    const bool wav = std::memcmp(id, "RIFF", 4) == 0;
-    const bool aiff = std::memcmp(id, "FORM", 4) == 0;
-    if (!wav && !aiff)
+    if (!in.openedOk() || in.read(id, 4) != 4 || std::memcmp(id, "FORM", 4) != 0)
         return chunks;
     const auto total = in.getTotalLength();
     in.skipNextBytes(8); // size and form type
@@ -36,15 +33,8 @@ Chunks walkChunks(const juce::File& file)
         const auto chunkStart = in.getPosition();
         if (in.read(id, 4) != 4)
             return chunks;
-        const juce::int64 size =
-            static_cast<juce::uint32>(wav ? in.readInt() : in.readIntBigEndian());
-        if (wav && std::memcmp(id, "data", 4) == 0)
-        {
-            chunks.dataStart = chunkStart + 8;
-            chunks.wav = true;
-            return chunks;
-        }
-        if (aiff && std::memcmp(id, "SSND", 4) == 0)
+        const juce::int64 size = static_cast<juce::uint32>(in.readIntBigEndian());
+        if (std::memcmp(id, "SSND", 4) == 0)
         {
             chunks.dataStart = chunkStart + 16 + static_cast<juce::uint32>(in.readIntBigEndian());
             return chunks;
@@ -58,7 +48,7 @@ Chunks walkChunks(const juce::File& file)
         // For each comment or marker an AIFF's count claims, up to 65535 of them, the framework
         // makes metadata, reading on past the chunk: seconds for a file of a hundred bytes. Each
         // takes at least 8 bytes of the chunk.
-        if (aiff && (std::memcmp(id, "COMT", 4) == 0 || std::memcmp(id, "MARK", 4) == 0) &&
+        if ((std::memcmp(id, "COMT", 4) == 0 || std::memcmp(id, "MARK", 4) == 0) &&
             (size < 2 || static_cast<juce::uint16>(in.readShortBigEndian()) * 8 > size - 2))
         {
             chunks.damaged = true;
@@ -70,124 +60,193 @@ Chunks walkChunks(const juce::File& file)
     return chunks;
 }
 
-// The direct reader for a 16- or 24-bit PCM WAV, if it delivers what the framework's reader
-// does at both ends of the file; null otherwise.
-std::unique_ptr<PcmFileReader> openDirect(const juce::File& file, const Chunks& chunks,
-                                          juce::AudioFormatReader& reader)
+std::unique_ptr<juce::AudioFormatReader> frameworkReader(const juce::File& file)
 {
-    const auto bits = static_cast<int>(reader.bitsPerSample);
-    const auto channels = static_cast<int>(reader.numChannels);
-    if (!chunks.wav || reader.usesFloatingPointData || (bits != 16 && bits != 24) ||
-        reader.getFormatName() != "WAV file" || channels < 1 || channels > 64)
-        return nullptr;
-    auto direct =
-        PcmFileReader::open(file, {chunks.dataStart, channels, bits / 8, reader.lengthInSamples});
-    if (direct == nullptr)
-        return nullptr;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file));
+}
 
-    const auto frames = static_cast<int>(std::min<juce::int64>(256, reader.lengthInSamples));
-    juce::AudioBuffer<float> ours(channels, frames), theirs(channels, frames);
-    for (const auto position : {juce::int64{0}, reader.lengthInSamples - frames})
-    {
-        if (!direct->read(ours.getArrayOfWritePointers(), position, frames) ||
-            !reader.read(theirs.getArrayOfWritePointers(), channels, position, frames))
-            return nullptr;
-        for (int c = 0; c < channels; ++c)
-            if (std::memcmp(ours.getReadPointer(c), theirs.getReadPointer(c),
-                            sizeof(float) * static_cast<size_t>(frames)) != 0)
-                return nullptr;
-    }
-    return direct;
+bool startsWith(const juce::File& file, const char* magic)
+{
+    char start[4] = {};
+    juce::FileInputStream in(file);
+    return in.openedOk() && in.read(start, 4) == 4 && std::memcmp(start, magic, 4) == 0;
+}
+
+juce::String endsEarly(const juce::File& file, juce::int64 held, juce::int64 claimed)
+{
+    return "'" + file.getFileName() + "' ends before its header says: it holds " +
+           juce::String(held) + " of the " + juce::String(claimed) +
+           " samples it claims; only those are used";
 }
 
 } // namespace
 
 std::unique_ptr<FileAudioProvider> FileAudioProvider::open(const juce::File& file)
 {
-    const auto chunks = walkChunks(file);
+    juce::String refusal;
+    return open(file, refusal);
+}
+
+std::unique_ptr<FileAudioProvider> FileAudioProvider::open(const juce::File& file,
+                                                           juce::String& refusal)
+{
+    std::unique_ptr<FileAudioProvider> provider(new FileAudioProvider(file));
+    auto& p = *provider;
+
+    if (const auto wav = readWavHeader(file); wav.isWav)
+    {
+        refusal = wav.refusal;
+        if (refusal.isNotEmpty())
+            return nullptr;
+        const auto& layout = wav.layout;
+        p.numChannels = layout.numChannels;
+        p.sampleRate = wav.sampleRate;
+        p.numSamples = layout.numFrames;
+        p.floatingPoint = layout.encoding == SampleEncoding::float32 ||
+                          layout.encoding == SampleEncoding::float64;
+        p.bitsPerSample = 8 * bytesOf(layout.encoding);
+        if (wav.claimedFrames > layout.numFrames)
+            p.warning = endsEarly(file, layout.numFrames, wav.claimedFrames);
+        p.pcm = PcmFileReader::open(file, layout);
+        if (p.pcm == nullptr)
+            return nullptr;
+        p.pcm->close(); // until the first read: thousands of inputs may be opened
+        return provider;
+    }
+
+    if (startsWith(file, "fLaC"))
+    {
+        p.flac = FlacFileReader::open(file, refusal);
+        if (p.flac == nullptr)
+            return nullptr;
+        p.numChannels = p.flac->getNumChannels();
+        p.sampleRate = p.flac->getSampleRate();
+        p.numSamples = p.flac->getNumSamples();
+        p.bitsPerSample = p.flac->getBitsPerSample();
+        return provider;
+    }
+
+    const auto chunks = walkAiffChunks(file);
     if (chunks.damaged)
         return nullptr;
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr)
+    p.reader = frameworkReader(file);
+    if (p.reader == nullptr)
         return nullptr;
-
-    const auto bytesPerFrame =
-        static_cast<juce::int64>(reader->numChannels) * (reader->bitsPerSample / 8);
-    // The framework's WAV and AIFF readers divide by the bytes of a frame, which a header
-    // stating fewer than 8 bits per sample makes zero.
-    if (bytesPerFrame <= 0 &&
-        (reader->getFormatName() == "WAV file" || reader->getFormatName() == "AIFF file"))
+    p.framework = true;
+    const auto& reader = *p.reader;
+    const bool aiff = reader.getFormatName() == "AIFF file";
+    // The framework's AIFF reader divides by the whole bytes of a frame: fewer than 8 bits per
+    // sample make that zero, and any bits beyond whole bytes a wrong size.
+    if (aiff && (reader.bitsPerSample < 8 || reader.bitsPerSample % 8 != 0))
+    {
+        refusal = "its header states " + juce::String(reader.bitsPerSample) +
+                  " bits per sample, which are not read in AIFF";
         return nullptr;
+    }
+    // WAV and AIFF headers hold the count in 16 bits, which the framework reads as signed: a
+    // header saying 65535 must not come out as -1.
+    p.numChannels = static_cast<int>(reader.numChannels > 0xffff ? reader.numChannels & 0xffff
+                                                                 : reader.numChannels);
+    p.sampleRate = reader.sampleRate;
+    p.numSamples = reader.lengthInSamples;
+    const bool lossy = !aiff;
+    p.bitsPerSample = lossy ? 0 : static_cast<int>(reader.bitsPerSample);
+    p.floatingPoint = !lossy && reader.usesFloatingPointData;
 
     // A header can claim more than the file holds; the framework would pad the rest with
     // silence. Other tools play what is there, and so do we.
-    juce::String warning;
-    const auto start = chunks.dataStart;
-    if (start >= 0 && bytesPerFrame > 0)
+    const auto bytesPerFrame = juce::int64{p.numChannels} * (reader.bitsPerSample / 8);
+    if (chunks.dataStart >= 0 && bytesPerFrame > 0)
     {
-        const auto held = std::max<juce::int64>(0, (file.getSize() - start) / bytesPerFrame);
-        if (held < reader->lengthInSamples)
+        const auto held =
+            std::max<juce::int64>(0, (file.getSize() - chunks.dataStart) / bytesPerFrame);
+        if (held < p.numSamples)
         {
-            warning = "'" + file.getFileName() + "' ends before its header says: it holds " +
-                      juce::String(held) + " of the " + juce::String(reader->lengthInSamples) +
-                      " samples it claims; only those are used";
-            reader = std::make_unique<juce::AudioSubsectionReader>(reader.release(), 0, held, true);
+            p.warning = endsEarly(file, held, p.numSamples);
+            p.numSamples = held;
         }
     }
-    std::unique_ptr<FileAudioProvider> provider(new FileAudioProvider(std::move(reader)));
-    provider->warning = warning;
-    provider->direct = openDirect(file, chunks, *provider->reader);
+    p.reader.reset(); // until the first read
     return provider;
 }
 
-FileAudioProvider::FileAudioProvider(std::unique_ptr<juce::AudioFormatReader> r)
-    : reader(std::move(r))
+FileAudioProvider::FileAudioProvider(const juce::File& f) : file(f) {}
+
+FileAudioProvider::~FileAudioProvider()
 {
+    OpenFileLimit::forget(*this);
 }
 
-int FileAudioProvider::getNumChannels() const
+bool FileAudioProvider::tryClose()
 {
-    // WAV and AIFF headers hold the count in 16 bits, which the framework reads as signed: a
-    // header saying 65535 must not come out as -1.
-    const auto channels = reader->numChannels;
-    return static_cast<int>(channels > 0xffff ? channels & 0xffff : channels);
-}
-
-double FileAudioProvider::getSampleRate() const
-{
-    return reader->sampleRate;
-}
-
-juce::int64 FileAudioProvider::getNumSamples() const
-{
-    return reader->lengthInSamples;
-}
-
-bool FileAudioProvider::read(float* const* channels, juce::int64 position, int numSamples)
-{
-    if (position < 0 || numSamples < 0 || position + numSamples > getNumSamples())
+    const juce::ScopedTryLock lock(readLock);
+    if (!lock.isLocked())
         return false;
-    if (direct != nullptr)
+    if (pcm != nullptr)
+        pcm->close();
+    if (flac != nullptr)
+        flac->close();
+    reader.reset();
+    return true;
+}
+
+juce::String FileAudioProvider::getReadFailure() const
+{
+    const juce::ScopedLock lock(readLock);
+    return readFailure;
+}
+
+juce::StringArray FileAudioProvider::takeProblems()
+{
+    const juce::ScopedLock lock(readLock);
+    juce::StringArray problems;
+    if (flac != nullptr)
+        for (const auto& problem : flac->takeProblems())
+            problems.add("'" + file.getFileName() + "': " + problem);
+    return problems;
+}
+
+bool FileAudioProvider::read(float* const* channels, juce::int64 position, int count)
+{
+    if (position < 0 || count < 0 || position + count > numSamples)
+        return false;
+    bool done = false;
     {
         const juce::ScopedLock lock(readLock);
-        return direct->read(channels, position, numSamples);
+        errno = 0;
+        if (pcm != nullptr)
+            done = pcm->read(channels, position, count);
+        else if (flac != nullptr)
+            done = flac->read(channels, position, count);
+        else
+            done = readWithFramework(channels, position, count);
+        if (!done && errno != 0)
+            readFailure = juce::String(std::strerror(errno)).toLowerCase();
     }
+    OpenFileLimit::reading(*this);
+    return done;
+}
+
+bool FileAudioProvider::readWithFramework(float* const* channels, juce::int64 position, int count)
+{
+    if (reader == nullptr)
+        reader = frameworkReader(file);
+    if (reader == nullptr)
+        return false;
     // The reader fills every channel it is given; skipped channels go to a scratch buffer.
-    const auto count = getNumChannels();
     juce::AudioBuffer<float> scratch;
-    std::vector<float*> destinations(static_cast<size_t>(count));
-    for (int c = 0; c < count; ++c)
+    std::vector<float*> destinations(static_cast<size_t>(numChannels));
+    for (int c = 0; c < numChannels; ++c)
         destinations[static_cast<size_t>(c)] = channels[c];
-    for (int c = 0; c < count; ++c)
+    for (int c = 0; c < numChannels; ++c)
         if (destinations[static_cast<size_t>(c)] == nullptr)
         {
-            scratch.setSize(1, numSamples, false, false, true);
+            scratch.setSize(1, count, false, false, true);
             destinations[static_cast<size_t>(c)] = scratch.getWritePointer(0);
         }
-    const juce::ScopedLock lock(readLock);
-    return reader->read(destinations.data(), count, position, numSamples);
+    return reader->read(destinations.data(), numChannels, position, count);
 }
 
 } // namespace arahost

@@ -1,6 +1,8 @@
 #include "platform/ara/host/PcmFileReader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace arahost
 {
@@ -8,13 +10,14 @@ namespace arahost
 namespace
 {
 
-constexpr int framesPerRead = 32768;
+// About a megabyte at a time, however wide the frames.
+constexpr int bytesPerRead = 1 << 20;
 
 // The framework scales every integer format to 32 bits and then by 2^-31; that is exactly this.
 template <int bytes>
-void decode(const unsigned char* frames, int stride, float* destination, int count)
+void decodeInteger(const unsigned char* frames, int stride, float* destination, int count)
 {
-    constexpr float scale = 1.0f / static_cast<float>(1 << (8 * bytes - 1));
+    constexpr float scale = 1.0f / static_cast<float>(1u << (8 * bytes - 1));
     for (int i = 0; i < count; ++i, frames += stride)
     {
         juce::uint32 v = 0;
@@ -25,45 +28,144 @@ void decode(const unsigned char* frames, int stride, float* destination, int cou
     }
 }
 
+void decodeUnsigned8(const unsigned char* frames, int stride, float* destination, int count)
+{
+    for (int i = 0; i < count; ++i, frames += stride)
+        destination[i] = static_cast<float>(static_cast<int>(*frames) - 128) * (1.0f / 128.0f);
+}
+
+template <typename Value>
+void decodeFloat(const unsigned char* frames, int stride, float* destination, int count)
+{
+    for (int i = 0; i < count; ++i, frames += stride)
+    {
+        Value v;
+        std::memcpy(&v, frames, sizeof(v));
+        destination[i] = static_cast<float>(v);
+    }
+}
+
+// G.711 to 16-bit linear, as every decoder of it gives them.
+std::array<float, 256> companded(bool aLaw)
+{
+    std::array<float, 256> table{};
+    for (int code = 0; code < 256; ++code)
+    {
+        int linear = 0;
+        if (aLaw)
+        {
+            const int a = code ^ 0x55;
+            const int segment = (a & 0x70) >> 4;
+            linear = (a & 0x0f) << 4;
+            linear = segment == 0 ? linear + 8 : (linear + 0x108) << (segment - 1);
+            linear = (a & 0x80) != 0 ? linear : -linear;
+        }
+        else
+        {
+            const int u = ~code & 0xff;
+            const int t = (((u & 0x0f) << 3) + 0x84) << ((u & 0x70) >> 4);
+            linear = (u & 0x80) != 0 ? 0x84 - t : t - 0x84;
+        }
+        table[static_cast<size_t>(code)] = static_cast<float>(linear) / 32768.0f;
+    }
+    return table;
+}
+
+void decodeCompanded(const std::array<float, 256>& table, const unsigned char* frames, int stride,
+                     float* destination, int count)
+{
+    for (int i = 0; i < count; ++i, frames += stride)
+        destination[i] = table[*frames];
+}
+
+void decode(SampleEncoding encoding, const unsigned char* first, int stride, float* destination,
+            int count)
+{
+    static const auto muLaw = companded(false);
+    static const auto aLaw = companded(true);
+    switch (encoding)
+    {
+    case SampleEncoding::unsigned8:
+        return decodeUnsigned8(first, stride, destination, count);
+    case SampleEncoding::int16:
+        return decodeInteger<2>(first, stride, destination, count);
+    case SampleEncoding::int24:
+        return decodeInteger<3>(first, stride, destination, count);
+    case SampleEncoding::int32:
+        return decodeInteger<4>(first, stride, destination, count);
+    case SampleEncoding::float32:
+        return decodeFloat<float>(first, stride, destination, count);
+    case SampleEncoding::float64:
+        return decodeFloat<double>(first, stride, destination, count);
+    case SampleEncoding::muLaw:
+        return decodeCompanded(muLaw, first, stride, destination, count);
+    case SampleEncoding::aLaw:
+        return decodeCompanded(aLaw, first, stride, destination, count);
+    }
+}
+
 } // namespace
+
+int bytesOf(SampleEncoding encoding)
+{
+    switch (encoding)
+    {
+    case SampleEncoding::int16:
+        return 2;
+    case SampleEncoding::int24:
+        return 3;
+    case SampleEncoding::int32:
+    case SampleEncoding::float32:
+        return 4;
+    case SampleEncoding::float64:
+        return 8;
+    case SampleEncoding::unsigned8:
+    case SampleEncoding::muLaw:
+    case SampleEncoding::aLaw:
+        break;
+    }
+    return 1;
+}
 
 std::unique_ptr<PcmFileReader> PcmFileReader::open(const juce::File& file, const Layout& layout)
 {
-    if ((layout.bytesPerSample != 2 && layout.bytesPerSample != 3) || layout.numChannels < 1 ||
-        layout.dataStart < 0 || layout.numFrames < 0)
+    if (layout.numChannels < 1 || layout.dataStart < 0 || layout.numFrames < 0)
         return nullptr;
     std::unique_ptr<PcmFileReader> reader(new PcmFileReader(file, layout));
-    return reader->input.openedOk() ? std::move(reader) : nullptr;
+    reader->input = std::make_unique<juce::FileInputStream>(file);
+    return reader->input->openedOk() ? std::move(reader) : nullptr;
 }
 
-PcmFileReader::PcmFileReader(const juce::File& file, const Layout& l)
-    : input(file), layout(l),
-      bytes(static_cast<size_t>(framesPerRead * l.numChannels * l.bytesPerSample))
-{
-}
+PcmFileReader::PcmFileReader(const juce::File& f, const Layout& l) : file(f), layout(l) {}
 
 bool PcmFileReader::read(float* const* channels, juce::int64 position, int numFrames)
 {
     if (position < 0 || numFrames < 0 || position + numFrames > layout.numFrames)
         return false;
-    const int frameBytes = layout.numChannels * layout.bytesPerSample;
+    if (input == nullptr)
+    {
+        input = std::make_unique<juce::FileInputStream>(file);
+        if (!input->openedOk())
+        {
+            input.reset();
+            return false;
+        }
+    }
+    const int sampleBytes = bytesOf(layout.encoding);
+    const int frameBytes = layout.numChannels * sampleBytes;
+    const int framesPerRead = std::max(1, bytesPerRead / frameBytes);
+    bytes.resize(static_cast<size_t>(std::min(framesPerRead, numFrames) * frameBytes));
     for (int done = 0; done < numFrames;)
     {
         const int count = std::min(framesPerRead, numFrames - done);
         const auto wanted = count * frameBytes;
-        if (!input.setPosition(layout.dataStart + (position + done) * frameBytes) ||
-            input.read(bytes.data(), wanted) != wanted)
+        if (!input->setPosition(layout.dataStart + (position + done) * frameBytes) ||
+            input->read(bytes.data(), wanted) != wanted)
             return false;
         for (int c = 0; c < layout.numChannels; ++c)
-        {
-            if (channels[c] == nullptr)
-                continue;
-            const auto* first = bytes.data() + c * layout.bytesPerSample;
-            if (layout.bytesPerSample == 2)
-                decode<2>(first, frameBytes, channels[c] + done, count);
-            else
-                decode<3>(first, frameBytes, channels[c] + done, count);
-        }
+            if (channels[c] != nullptr)
+                decode(layout.encoding, bytes.data() + c * sampleBytes, frameBytes,
+                       channels[c] + done, count);
         done += count;
     }
     return true;

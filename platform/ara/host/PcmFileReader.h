@@ -8,9 +8,26 @@
 namespace arahost
 {
 
-// The samples of a 16- or 24-bit little-endian PCM WAV read straight from the file in large
-// blocks, decoded to exactly the floats the framework's reader gives: that reader goes through
-// the file a few kilobytes at a time, which costs more than the decoding. One thread at a time.
+// How a WAV file stores each sample.
+enum class SampleEncoding
+{
+    unsigned8, // integers offset by half their range
+    int16,
+    int24,
+    int32,
+    float32,
+    float64,
+    muLaw, // G.711, 8 bits
+    aLaw   // G.711, 8 bits
+};
+
+// The bytes one sample of the encoding takes.
+int bytesOf(SampleEncoding encoding);
+
+// The samples of a little-endian WAV (or RF64, W64) read straight from the file in large
+// blocks, integers decoded to exactly the floats the framework's reader gives: that reader goes
+// through the file a few kilobytes at a time, which costs more than the decoding. One thread at
+// a time. The file is opened on the first read after close().
 class PcmFileReader
 {
 public:
@@ -18,7 +35,7 @@ public:
     {
         juce::int64 dataStart = 0; // file offset of the first sample
         int numChannels = 0;
-        int bytesPerSample = 0; // 2 or 3
+        SampleEncoding encoding = SampleEncoding::int16;
         juce::int64 numFrames = 0;
     };
 
@@ -29,10 +46,15 @@ public:
     // its channel. False when the file did not deliver them.
     bool read(float* const* channels, juce::int64 position, int numFrames);
 
+    // Lets go of the open file until the next read.
+    void close() { input.reset(); }
+    bool isOpen() const { return input != nullptr; }
+
 private:
     PcmFileReader(const juce::File& file, const Layout& layout);
 
-    juce::FileInputStream input;
+    const juce::File file;
+    std::unique_ptr<juce::FileInputStream> input;
     const Layout layout;
     std::vector<unsigned char> bytes;
 };
