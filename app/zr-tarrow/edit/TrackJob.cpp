@@ -109,9 +109,9 @@ juce::String TrackJob::refusal() const
         return "The track has no clips.";
     if (kind == Kind::render)
     {
-        const auto recordings = recordingsOf(track);
+        const InputFiles recordings(recordingsOf(track));
         for (const auto& output : {target, timeMapFileFor(target)})
-            if (isOneOf(output, recordings))
+            if (recordings.holds(output))
                 return nothing + ": '" + output.getFullPathName() +
                        "' is one of the project's recordings, which a render never replaces. "
                        "Choose another name.";
@@ -241,7 +241,7 @@ bool TrackJob::exportNext()
     const auto count = static_cast<int>(track.getClips().size());
     const auto& clip = track.getClips()[static_cast<size_t>(nextClip)];
     const auto file = target.getChildFile(vorn::exportFileName(clip.name));
-    if (isOneOf(file, recordingsOf(track)))
+    if (InputFiles(recordingsOf(track)).holds(file))
     {
         finish(false, "Not exported: '" + file.getFullPathName() +
                           "' is one of the project's recordings. Choose another folder.");
