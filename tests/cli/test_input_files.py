@@ -19,6 +19,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_zr_tarrow as base  # noqa: E402  (takes BUILD_DIR from the arguments)
 
 RATE = base.RATE
+# The volume cases (gigabytes, ten thousand files) test no memory or thread use of their own that
+# the smaller ones do not: a sanitizer build, many times slower, leaves them to the ordinary one.
+VOLUME = unittest.skipIf(os.environ.get("VORN_SANITIZED"), "volume: the ordinary build runs it")
 
 
 def extensible(channels, container, valid, data, tag=1):
@@ -140,6 +143,7 @@ class InputFiles(unittest.TestCase):
                 self.assertTrue(all(v == 0 for v in got[differing[0]:]))
             os.remove(self.path("out.wav"))
 
+    @VOLUME
     def test_a_render_beyond_4_gib_is_rf64_to_a_file_and_to_standard_output(self):
         # 47 minutes of 8 silent channels, as a sparse file: 32-bit float makes 4.3 GB of them.
         frames = (1 << 32) // 32 + RATE
@@ -182,6 +186,7 @@ class InputFiles(unittest.TestCase):
         self.assertEqual((riff, data, count), (expected_size - 8, frames * 32, frames))
         self.assertGreater(data, 1 << 32)
 
+    @VOLUME
     def test_ten_thousand_inputs_are_analysed_and_exported_and_too_many_open_files_says_so(self):
         os.makedirs(self.path("takes"))
         names = []
