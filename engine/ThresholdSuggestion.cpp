@@ -19,6 +19,9 @@ constexpr float ceilingSpanDb = 3.0f;
 constexpr int minQuietWindows = 4; // 200 ms of steady noise floor
 // The loudest windows must stand this far above the floor, or nothing tells sound from it.
 constexpr float minContrastDb = 12.0f;
+// Speech's soft onsets and decays reach this far below its typical peak: with the noise any
+// closer, every threshold above the noise cuts some of them away (measured on real speech).
+constexpr float minSafeMarginDb = 22.0f;
 constexpr float minThresholdDb = -70.0f;
 constexpr float maxThresholdDb = -10.0f;
 
@@ -137,15 +140,21 @@ ThresholdSuggestion suggestThreshold(const Envelope& envelope, long long startSa
         return result;
     }
     const float soundDb = percentile(sound, 0.5);
+    result.soundLevelDb = soundDb;
+    if (soundDb - floorDb < minSafeMarginDb)
+    {
+        result.missing = NoSuggestion::tooNoisy;
+        return result;
+    }
 
     // A margin over the ceiling keeps the rare higher peak of a long pause from counting as
-    // sound; when the sound is close to the floor the margin shrinks so soft onsets survive.
-    const float margin = std::clamp((soundDb - ceilingDb) / 3.0f, 1.5f, 3.0f);
+    // sound; when the sound is within about 30 dB of the noise, the soft onsets and decays
+    // speech has lie just above the noise, and the margin shrinks so that they stay.
+    const float margin = std::clamp((soundDb - ceilingDb - 28.0f) / 2.0f, 0.5f, 3.0f);
     const float threshold = std::clamp(std::round((ceilingDb + margin) * 10.0f) / 10.0f,
                                        minThresholdDb, maxThresholdDb);
 
     result.missing = NoSuggestion::none;
-    result.soundLevelDb = soundDb;
     result.thresholdDb = threshold;
     return result;
 }
@@ -164,6 +173,9 @@ const char* describe(NoSuggestion missing)
         return "no quiet stretch stands apart from the sound";
     case NoSuggestion::noSound:
         return "nothing rises above the noise floor";
+    case NoSuggestion::tooNoisy:
+        return "the recording is too noisy to trim safely: a threshold above the noise would cut "
+               "soft speech";
     }
     return "";
 }

@@ -15,6 +15,7 @@ enum class NoSuggestion
     digitalSilence, // every sample of the range is (close to) zero
     noQuietStretch, // nothing stays quiet and steady long enough to be the noise floor
     noSound,        // nothing rises clearly above the noise floor
+    tooNoisy,       // the sound stands too little above the noise: its soft parts would go
 };
 
 // What a clip's envelope says about its levels. All levels are dBFS of 1 ms peaks, as the
@@ -24,10 +25,13 @@ struct ThresholdSuggestion
 {
     NoSuggestion missing = NoSuggestion::empty;
     float noiseFloorDb = 0.0f;  // valid unless missing is empty or digitalSilence
-    float soundLevelDb = 0.0f;  // valid when there is a suggestion
+    float soundLevelDb = 0.0f;  // valid when there is a suggestion or it is too noisy
     float thresholdDb = -45.0f; // within -70 ... -10; valid when there is a suggestion
 
     bool hasSuggestion() const { return missing == NoSuggestion::none; }
+    bool hasSoundLevel() const { return hasSuggestion() || missing == NoSuggestion::tooNoisy; }
+    // How far the sound stands above the noise floor, in dB; valid with a sound level.
+    float marginDb() const { return soundLevelDb - noiseFloorDb; }
 };
 
 // Suggests the threshold that keeps the clip's sound and cuts its noise floor, from the

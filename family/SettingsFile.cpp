@@ -35,6 +35,8 @@ bool isSafeToWriteOnOneLine(const juce::XmlElement& element)
 
 bool isSafeToRead(const juce::File& file)
 {
+    if (file.getSize() > largestSettingsFile)
+        return false;
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData(bytes))
         return true; // nothing there to misread

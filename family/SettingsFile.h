@@ -21,11 +21,16 @@ juce::PropertiesFile::Options sharedSettingsOptions();
 // Opens the settings file of these options, reading its current contents. Message thread.
 std::unique_ptr<juce::PropertiesFile> openSettings(const juce::PropertiesFile::Options& options);
 
+// The most a settings file may hold: a few hundred bytes is what the maker's plug-ins write.
+// The framework reads settings in time that grows with the square of their number.
+constexpr juce::int64 largestSettingsFile = 64 * 1024;
+
 // Opens a settings file with the given options, reading its current contents. A file the
 // framework's reader cannot take safely reads as empty and is never written: text that is not
 // whole UTF-8 (between its zero bytes), which the reader follows past its end into memory that
-// is not its own, and a processing instruction after the start, on which it never returns.
-// Either could crash or hang the host.
+// is not its own, a processing instruction after the start, on which it never returns, and a
+// file over largestSettingsFile, which would keep it busy for seconds or more. Any of them
+// could crash or hang the host.
 // Message thread.
 std::unique_ptr<juce::PropertiesFile>
 openSettingsFile(const juce::File& file, const juce::PropertiesFile::Options& options);

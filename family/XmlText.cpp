@@ -71,10 +71,11 @@ bool isPlainReference(juce::String::CharPointerType text)
     return digits > 0 && *text == ';';
 }
 
+// One pass: finding each '&' by its index would walk the text from its start every time.
 bool hasOnlyPlainReferences(const juce::String& text)
 {
-    for (auto at = text.indexOfChar('&'); at >= 0; at = text.indexOfChar(at + 1, '&'))
-        if (!isPlainReference(text.getCharPointer() + (at + 1)))
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (p.getAndAdvance() == '&' && !isPlainReference(p))
             return false;
     return true;
 }

@@ -39,7 +39,8 @@ vorn::ExportResult VornProcessor::exportCurrent()
 
 vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder,
                                                   vorn::SampleFormat format,
-                                                  const juce::String& fileName)
+                                                  const juce::String& fileName, bool dither,
+                                                  std::function<bool()> stop)
 {
     vorn::ExportResult result;
     const juce::ScopedTryLock document(documentLock());
@@ -78,6 +79,8 @@ vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder,
     input.playbackStart = region->getStartInPlaybackTime();
     input.folder = folder;
     input.format = format;
+    input.dither = dither;
+    input.stop = std::move(stop);
     if (const char* regionName = region->getName())
     {
         input.name = juce::String::fromUTF8(regionName);

@@ -69,10 +69,12 @@ public:
     void setListeningToCuts(bool on) override { listeningToCuts = on; }
     vorn::ExportResult exportCurrent() override;
     // The same export into another folder, for hosts of our own that choose where files go;
-    // named after fileName when given (a file's own name, whose bytes need not be UTF-8).
+    // named after fileName when given (a file's own name, whose bytes need not be UTF-8); dither
+    // applies to 16-bit files, and stop, asked as the export goes, ends it unwritten.
     vorn::ExportResult exportCurrentTo(const juce::File& folder,
                                        vorn::SampleFormat format = vorn::SampleFormat::int24,
-                                       const juce::String& fileName = {});
+                                       const juce::String& fileName = {}, bool dither = true,
+                                       std::function<bool()> stop = {});
 
     // The clips this instance plays (its playback renderer's, else its editor renderer's).
     // Both with the document lock held, or on the host's thread.

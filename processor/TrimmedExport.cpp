@@ -2,7 +2,9 @@
 
 #include "engine/ControlRanges.h"
 #include "engine/Gate.h"
+#include "platform/FileBeside.h"
 #include "platform/ReplaceFile.h"
+#include "processor/Dither.h"
 #include "processor/WavWriter.h"
 #include "processor/WriterThread.h"
 
@@ -91,7 +93,7 @@ ExportResult exportVorns(const ExportInput& input)
 
     // Written beside the target and moved over it only when complete and checked, so a failed
     // export, a full disk among them, never destroys the file an earlier export left.
-    juce::TemporaryFile temporary(file);
+    juce::TemporaryFile temporary(file, vornplatform::temporaryFileBeside(file));
     long long expectedSize = -1;
     {
         juce::FileOutputStream stream(temporary.getFile(), 32768);
@@ -110,13 +112,23 @@ ExportResult exportVorns(const ExportInput& input)
         for (auto p = input.regionStart; p < input.regionEnd; p += chunkFrames)
         {
             const auto n = static_cast<int>(std::min<long long>(input.regionEnd - p, chunkFrames));
+            if (input.stop && input.stop())
+            {
+                result.error = "The export was stopped.";
+                return result;
+            }
             if (!input.read(buffer.getArrayOfWritePointers(), p, n))
             {
                 result.error = writeFailed;
                 return result;
             }
+            const bool dithers = input.dither && input.format == SampleFormat::int16;
             for (int c = 0; c < input.numChannels; ++c)
+            {
                 applyGate(buffer.getWritePointer(c), n, p, kept, fadeSamples, cut);
+                if (dithers)
+                    ditherTo16Bits(buffer.getWritePointer(c), n, p - input.regionStart, c);
+            }
             if (!writing.write(buffer.getArrayOfReadPointers(), n))
             {
                 result.error = writeFailed;

@@ -25,8 +25,11 @@ struct ExportInput
     juce::String name = "vorn";  // base of the file name
     juce::File folder;
     SampleFormat format = SampleFormat::int24;
+    bool dither = false; // TPDF dither where the format is 16-bit (Dither.h)
     // Fills count samples per channel from a source position; false on failure.
     std::function<bool(float* const*, long long, int)> read;
+    // Asked between chunks; true ends the export with nothing written. None: never.
+    std::function<bool()> stop;
 };
 
 struct ExportResult

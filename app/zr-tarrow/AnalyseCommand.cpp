@@ -3,10 +3,10 @@
 #include "ClipLevels.h"
 #include "Commands.h"
 #include "FileIdentity.h"
-#include "GapClosing.h"
 #include "Labels.h"
 #include "SettingsReport.h"
 #include "Summary.h"
+#include "TextFile.h"
 #include "Track.h"
 
 #include <algorithm>

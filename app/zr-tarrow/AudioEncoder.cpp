@@ -1,5 +1,7 @@
 #include "AudioEncoder.h"
 
+#include "processor/Dither.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -122,6 +124,38 @@ private:
     std::vector<const int*> pointers;
 };
 
+// Dithers a copy of the samples on their way to the encoder, by their place in the file.
+class DitheringEncoder : public AudioEncoder
+{
+public:
+    DitheringEncoder(std::unique_ptr<AudioEncoder> encoder, int channels)
+        : inner(std::move(encoder)), copies(static_cast<size_t>(channels)),
+          pointers(static_cast<size_t>(channels))
+    {
+    }
+    bool writeHeader() override { return inner->writeHeader(); }
+    bool write(const float* const* channels, int numFrames) override
+    {
+        for (size_t c = 0; c < copies.size(); ++c)
+        {
+            copies[c].assign(channels[c], channels[c] + numFrames);
+            vorn::ditherTo16Bits(copies[c].data(), numFrames, framesWritten, static_cast<int>(c));
+            pointers[c] = copies[c].data();
+        }
+        framesWritten += numFrames;
+        return inner->write(pointers.data(), numFrames);
+    }
+    bool finish() override { return inner->finish(); }
+    long long getFileSize() const override { return inner->getFileSize(); }
+    long long getClippedSamples() const override { return inner->getClippedSamples(); }
+
+private:
+    const std::unique_ptr<AudioEncoder> inner;
+    std::vector<std::vector<float>> copies;
+    std::vector<const float*> pointers;
+    long long framesWritten = 0;
+};
+
 } // namespace
 
 bool isFlacName(const juce::String& name)
@@ -155,13 +189,28 @@ vorn::SampleFormat chooseFormat(const Options& options,
     return *storedFormats.front();
 }
 
+bool dithers(const Options& options,
+             const std::vector<std::optional<vorn::SampleFormat>>& storedFormats,
+             vorn::SampleFormat format)
+{
+    return options.dither && format == vorn::SampleFormat::int16 &&
+           std::any_of(storedFormats.begin(), storedFormats.end(),
+                       [](const auto& stored) { return stored != vorn::SampleFormat::int16; });
+}
+
 std::unique_ptr<AudioEncoder> AudioEncoder::create(juce::OutputStream& out, bool flac,
                                                    double sampleRate, int numChannels,
-                                                   vorn::SampleFormat format, long long numFrames)
+                                                   vorn::SampleFormat format, long long numFrames,
+                                                   bool dither)
 {
+    std::unique_ptr<AudioEncoder> encoder;
     if (flac)
-        return std::make_unique<FlacEncoder>(out, sampleRate, numChannels, format, numFrames);
-    return std::make_unique<WavEncoder>(out, sampleRate, numChannels, format, numFrames);
+        encoder = std::make_unique<FlacEncoder>(out, sampleRate, numChannels, format, numFrames);
+    else
+        encoder = std::make_unique<WavEncoder>(out, sampleRate, numChannels, format, numFrames);
+    if (dither && format == vorn::SampleFormat::int16)
+        return std::make_unique<DitheringEncoder>(std::move(encoder), numChannels);
+    return encoder;
 }
 
 } // namespace zrtarrow

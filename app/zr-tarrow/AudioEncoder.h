@@ -23,14 +23,22 @@ vorn::SampleFormat chooseFormat(const Options& options,
                                 const std::vector<std::optional<vorn::SampleFormat>>& storedFormats,
                                 bool flac);
 
+// Whether samples going out in this format get dither: when they become 16-bit from a recording
+// of more (or of a format zr-tarrow does not write), unless --no-dither. A 16-bit recording,
+// faded at its cuts, is rounded back as it came.
+bool dithers(const Options& options,
+             const std::vector<std::optional<vorn::SampleFormat>>& storedFormats,
+             vorn::SampleFormat format);
+
 // Encodes audio whose length is known in advance into a stream, as WAV or as FLAC (which needs a
-// stream that can seek back to its start).
+// stream that can seek back to its start). dither: TPDF dither when the format is 16-bit.
 class AudioEncoder
 {
 public:
     static std::unique_ptr<AudioEncoder> create(juce::OutputStream& out, bool flac,
                                                 double sampleRate, int numChannels,
-                                                vorn::SampleFormat format, long long numFrames);
+                                                vorn::SampleFormat format, long long numFrames,
+                                                bool dither);
     virtual ~AudioEncoder() = default;
 
     // False when the stream refused the start of the file.

@@ -10,6 +10,7 @@
 #include "processor/TrimmedExport.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -31,6 +32,41 @@ int jobsFor(const Options& options)
     return options.jobs > 0 ? options.jobs : juce::jmax(1, juce::SystemStats::getNumCpus());
 }
 
+// While the batch runs, the end of an export and the signals that interrupt the run reach it
+// only as it waits for them, so neither can slip in between looking for it and waiting.
+class SignalWindow
+{
+public:
+    SignalWindow()
+    {
+        struct sigaction onChild = {};
+        onChild.sa_handler = [](int) {}; // SIGCHLD is ignored unless handled: it would not wake
+        sigemptyset(&onChild.sa_mask);
+        sigaction(SIGCHLD, &onChild, &previousOnChild);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (const int number : {SIGCHLD, SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&blocked, number);
+        sigprocmask(SIG_BLOCK, &blocked, &unblocked);
+    }
+    ~SignalWindow()
+    {
+        sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+        sigaction(SIGCHLD, &previousOnChild, nullptr);
+    }
+    SignalWindow(const SignalWindow&) = delete;
+    SignalWindow& operator=(const SignalWindow&) = delete;
+
+    // Until an export ends or a signal comes.
+    void wait() const { sigsuspend(&unblocked); }
+    // What each export starts with: every signal as before the batch.
+    const sigset_t& exportsMask() const { return unblocked; }
+
+private:
+    struct sigaction previousOnChild = {};
+    sigset_t unblocked = {};
+};
+
 struct Job
 {
     juce::File out, err;
@@ -39,7 +75,7 @@ struct Job
 };
 
 // Starts zr-tarrow on one input, its output and errors into files. False when it cannot start.
-bool start(Job& job, const Options& options, const juce::String& input)
+bool start(Job& job, const Options& options, const juce::String& input, const SignalWindow& signals)
 {
     // This very program, however it was found on the PATH.
     const auto program = juce::File("/proc/self/exe").getLinkedTarget();
@@ -60,8 +96,13 @@ bool start(Job& job, const Options& options, const juce::String& input)
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, job.err.getFullPathName().toRawUTF8(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setsigmask(&attributes, &signals.exportsMask());
     const bool started =
-        posix_spawn(&job.pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn(&job.pid, argv[0], &actions, &attributes, argv.data(), environ) == 0;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return started;
 }
@@ -115,51 +156,70 @@ int runBatchExport(const Options& options)
     std::map<pid_t, size_t> running;
     Progress progress(options.quiet);
     int next = 0, finished = 0;
-    bool failed = false;
-    while (finished < next || next < total)
+    bool failed = false, forwarded = false;
     {
-        while (next < total && static_cast<int>(running.size()) < jobsFor(options) &&
-               interruptingSignal() == 0 && !failed)
+        const SignalWindow signals;
+        while (finished < next || next < total)
         {
-            auto& job = jobs[static_cast<size_t>(next)];
-            job.out = folder.getChildFile(juce::String(next) + ".out");
-            job.err = folder.getChildFile(juce::String(next) + ".err");
-            if (!start(job, options, options.inputs[next]))
+            // A signal to this process alone (SIGTERM from a service manager, say) ends the running
+            // exports too, each removing what it had half written, as one export does.
+            if (interruptingSignal() != 0 && !forwarded)
             {
-                reportError("cannot start zr-tarrow for '" + options.inputs[next] + "'");
-                failed = true;
-                break;
+                for (const auto& child : running)
+                    ::kill(child.first, interruptingSignal());
+                forwarded = true;
             }
-            running[job.pid] = static_cast<size_t>(next++);
+            while (next < total && static_cast<int>(running.size()) < jobsFor(options) &&
+                   interruptingSignal() == 0 && !failed)
+            {
+                auto& job = jobs[static_cast<size_t>(next)];
+                job.out = folder.getChildFile(juce::String(next) + ".out");
+                job.err = folder.getChildFile(juce::String(next) + ".err");
+                if (!start(job, options, options.inputs[next], signals))
+                {
+                    reportError("cannot start zr-tarrow for '" + options.inputs[next] + "'");
+                    failed = true;
+                    break;
+                }
+                running[job.pid] = static_cast<size_t>(next++);
+            }
+            if (running.empty())
+                break;
+            int status = 0;
+            const auto pid = ::waitpid(-1, &status, WNOHANG);
+            if (pid == 0 || (pid < 0 && errno == EINTR))
+            {
+                signals.wait();
+                continue;
+            }
+            const auto found = running.find(pid);
+            if (found == running.end())
+                continue;
+            jobs[found->second].status = status;
+            running.erase(found);
+            ++finished;
+            progress.show("exported " + juce::String(finished) + " of " + juce::String(total) +
+                          " files");
         }
-        if (running.empty())
-            break;
-        int status = 0;
-        const auto pid = ::waitpid(-1, &status, 0);
-        if (pid < 0 && errno == EINTR)
-            continue;
-        const auto found = running.find(pid);
-        if (found == running.end())
-            continue;
-        jobs[found->second].status = status;
-        running.erase(found);
-        ++finished;
-        progress.show("exported " + juce::String(finished) + " of " + juce::String(total) +
-                      " files");
     }
     progress.done();
 
     // As one export prints it: the files, then the settings and the clips' summaries.
     const auto settings = settingsLine(options);
+    const auto settingsWarning = unreadSettingsWarning();
     juce::StringArray files, summaries;
     int exitCode = failed || next < total ? 1 : 0;
     for (const auto& job : jobs)
     {
         if (job.pid < 0)
             continue;
-        const auto errors = job.err.loadFileAsString();
-        if (errors.isNotEmpty())
-            std::fprintf(stderr, "%s", errors.toRawUTF8());
+        // What every export says alone was said once already, above.
+        juce::StringArray errors;
+        errors.addLines(job.err.loadFileAsString());
+        for (const auto& line : errors)
+            if (line.isNotEmpty() &&
+                !(settingsWarning.isNotEmpty() && line.endsWith(settingsWarning)))
+                std::fprintf(stderr, "%s\n", line.toRawUTF8());
         if (!WIFEXITED(job.status) || WEXITSTATUS(job.status) != 0)
             exitCode = 1;
         juce::StringArray lines;

@@ -44,8 +44,12 @@ void applySuggestedThresholds(Track& track)
         const auto suggestion = suggestionOf(track, clip);
         if (!suggestion.hasSuggestion())
         {
+            const auto margin =
+                suggestion.hasSoundLevel()
+                    ? ", the sound " + decibels(suggestion.marginDb()) + " above the noise floor"
+                    : juce::String();
             reportWarning("'" + clip.name + "' has no suggested threshold (" +
-                          vorn::describe(suggestion.missing) + "); it keeps " +
+                          vorn::describe(suggestion.missing) + margin + "); it keeps " +
                           juce::String::formatted("%g", static_cast<double>(controls.thresholdDb)) +
                           " dB");
             continue;
@@ -64,9 +68,11 @@ void printClipLevels(const Track& track, std::FILE* destination)
         juce::String line = clip.name + ": ";
         if (hasNoiseFloor(s))
             line << "noise floor " << decibels(s.noiseFloorDb) << ", ";
+        if (s.hasSoundLevel())
+            line << "sound " << decibels(s.soundLevelDb) << ", margin " << decibels(s.marginDb())
+                 << ", ";
         if (s.hasSuggestion())
-            line << "sound " << decibels(s.soundLevelDb) << ", suggested threshold "
-                 << decibels(s.thresholdDb);
+            line << "suggested threshold " << decibels(s.thresholdDb);
         else
             line << "no suggested threshold (" << vorn::describe(s.missing) << ")";
         std::fprintf(destination, "%s\n", line.toRawUTF8());
@@ -77,7 +83,8 @@ void addClipLevels(const Track& track, const Clip& clip, juce::DynamicObject& ob
 {
     const auto s = suggestionOf(track, clip);
     object.setProperty("noiseFloorDb", hasNoiseFloor(s) ? tenths(s.noiseFloorDb) : juce::var());
-    object.setProperty("soundLevelDb", s.hasSuggestion() ? tenths(s.soundLevelDb) : juce::var());
+    object.setProperty("soundLevelDb", s.hasSoundLevel() ? tenths(s.soundLevelDb) : juce::var());
+    object.setProperty("marginDb", s.hasSoundLevel() ? tenths(s.marginDb()) : juce::var());
     object.setProperty("suggestedThresholdDb",
                        s.hasSuggestion() ? tenths(s.thresholdDb) : juce::var());
     object.setProperty("noSuggestion", s.hasSuggestion()

@@ -11,11 +11,12 @@ namespace zrtarrow
 // threshold it has, and a warning names it and says why.
 void applySuggestedThresholds(Track& track);
 
-// "take: noise floor -60.2 dB, sound -12.1 dB, suggested threshold -55.3 dB", one line a clip.
+// "take: noise floor -60.2 dB, sound -12.1 dB, margin 48.1 dB, suggested threshold -55.3 dB",
+// one line a clip.
 void printClipLevels(const Track& track, std::FILE* destination);
 
-// The clip's noise floor, sound level and suggested threshold in dB (null where there is none),
-// and, when there is no suggestion, why not.
+// The clip's noise floor, sound level, margin of the sound over the floor and suggested
+// threshold in dB (null where there is none), and, when there is no suggestion, why not.
 void addClipLevels(const Track& track, const Clip& clip, juce::DynamicObject& object);
 
 } // namespace zrtarrow

@@ -6,6 +6,8 @@
 #include "GapClosing.h"
 #include "Interruption.h"
 #include "OutputFile.h"
+#include "TextFile.h"
+#include "TimeMap.h"
 #include "TrackGaps.h"
 #include "TrackPlayer.h"
 
@@ -24,8 +26,11 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
             "the time map '" + timeMap.getFullPathName() + "' would replace one of the inputs";
         return result;
     }
+    result.error = refuseTimeMapName(timeMap);
+    if (result.error.isNotEmpty())
+        return result;
     const auto pieces =
-        closeGaps(keptParts(track, clip, options), maxGapSamples(options, clip.sampleRate));
+        closeGaps(keptParts(track, clip, options), pauseLimit(options, clip.sampleRate));
     if (pieces.empty())
     {
         result.error = "Nothing is above the threshold, so there is nothing to export.";
@@ -37,7 +42,7 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
 
     const auto writer = std::make_unique<EncoderThread>(
         AudioEncoder::create(output->getStream(), false, clip.sampleRate, clip.numChannels, format,
-                             outputLength(pieces)),
+                             outputLength(pieces), dithers(options, {clip.storedFormat}, format)),
         clip.numChannels);
     juce::String failure;
     if (!writer->writeHeader())
@@ -48,7 +53,6 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
             pieces,
             [&player](juce::AudioBuffer<float>& block, long long position)
             { return player.play(block, position, true); },
-            fadeSamples(track, clip),
             [&writer](const float* const* samples, int count)
             { return writer->write(samples, count); });
         juce::AudioBuffer<float> block(clip.numChannels, TrackPlayer::blockSize);
@@ -70,7 +74,12 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
     if (failure.isEmpty() && (!writer->finish() || !output->commit(writer->getFileSize())))
         failure = output->getFailure();
     if (failure.isEmpty())
+    {
         failure = writeTextFile(timeMap, timeMapText(pieces, clip.start, clip.sampleRate));
+        // An earlier time map must not stay beside audio it does not describe.
+        if (failure.isNotEmpty() && removeStaleTimeMap(timeMap).isNotEmpty())
+            failure << "; the time map of an earlier export is still there and no longer matches";
+    }
     if (failure.isNotEmpty())
     {
         result.error = "could not write " + output->describe() + ": " + failure;

@@ -34,6 +34,15 @@ Apply setsOn(bool Options::*field)
     };
 }
 
+Apply setsOff(bool Options::*field)
+{
+    return [field](Options& o, const juce::String&)
+    {
+        o.*field = false;
+        return juce::String();
+    };
+}
+
 Apply setsPath(juce::File Options::*field, const juce::String& missing)
 {
     return [field, missing](Options& o, const juce::String& value)
@@ -59,8 +68,9 @@ juce::String setsBits(Options& o, const juce::String& value)
     return {};
 }
 
-// The longest gap --max-gap keeps.
+// The longest pause --max-gap keeps, and the share of each pause --compress-gaps keeps.
 constexpr vorn::ControlRange maxGapMsRange{0.0f, 10000.0f};
+constexpr vorn::ControlRange compressGapsRange{0.0f, 100.0f};
 
 // A number, refused outside its range.
 Flag limited(const char* name, std::optional<Command> command, vorn::ControlRange range,
@@ -140,10 +150,14 @@ const std::vector<Flag>& flags()
         {"--bits", Command::exportClips, true, setsBits},
         {"--accept-short", Command::render, false, setsOn(&Options::acceptShort)},
         {"--accept-short", Command::exportClips, false, setsOn(&Options::acceptShort)},
+        {"--no-dither", Command::render, false, setsOff(&Options::dither)},
+        {"--no-dither", Command::exportClips, false, setsOff(&Options::dither)},
         {"--close-gaps", Command::render, false, setsOn(&Options::closeGaps)},
         {"--close-gaps", Command::exportClips, false, setsOn(&Options::closeGaps)},
         limited("--max-gap", Command::render, maxGapMsRange, &Options::maxGapMs),
         limited("--max-gap", Command::exportClips, maxGapMsRange, &Options::maxGapMs),
+        limited("--compress-gaps", Command::render, compressGapsRange, &Options::compressGaps),
+        limited("--compress-gaps", Command::exportClips, compressGapsRange, &Options::compressGaps),
         {"-j", Command::exportClips, true,
          [](Options& o, const juce::String& value)
          {
@@ -241,10 +255,18 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --accept-short      render, export: write an input that is damaged or ends before its
                       header says, with silence for what could not be read (without it,
                       such an input stops the command after the warnings)
+  --no-dither         round to 16 bits without dither; by default a recording of more bits
+                      that comes out in 16 gets TPDF dither (render, export), where its
+                      samples are not 16-bit values already (silence stays silent)
   --close-gaps        remove the cut stretches, joining the kept parts at their fades
                       (render, export); a time map goes beside each file
-  --max-gap MS        0 to 10000: shorten every gap between kept parts to at most MS of its
-                      own room tone instead (render, export); implies --close-gaps
+  --max-gap MS        0 to 10000: instead keep every pause as recorded, at most MS long
+                      (render, export); implies --close-gaps. A pause runs from the end of one
+                      sound to the start of the next, its tail and pre-roll included, so MS is
+                      the longest quiet stretch in the output; a longer one loses its middle,
+                      crossfaded over 10 ms, so its room tone goes on. 0: as --close-gaps
+  --compress-gaps PERCENT  0 to 100: keep each pause at PERCENT of its length, within
+                      --max-gap when given (render, export); implies --close-gaps
   --json, --csv       analyse: the segments as JSON or CSV (samples and seconds); in JSON
                       each byte of a file name that is not UTF-8 is one of \udc80 to \udcff
                       (U+DC00 plus the byte, as Python's surrogateescape reads it)
@@ -262,6 +284,7 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
 Examples:
   zr-tarrow render --mode all --close-gaps -o episode-short.wav episode.wav
   zr-tarrow render --mode all --max-gap 400 --bits 16 -o episode-tight.flac episode.wav
+  zr-tarrow render --mode all --compress-gaps 50 --max-gap 800 -o episode-paced.wav episode.wav
   zr-tarrow export -j 2 --mode ends --out-dir trimmed takes/*.wav
   zr-tarrow analyse --mode all --labels episode-labels.txt episode.wav
   zr-tarrow analyse --mode all --labels episode-cuts.txt --cuts --csv episode.wav > kept.csv
@@ -277,10 +300,13 @@ not faded or cut; samples beyond full scale are clipped, with a warning, unless 
 given (FLAC holds 16 or 24 bits). The output replaces an earlier file only once it is
 complete; an interrupted run leaves the earlier file as it was.
 
-With --close-gaps or --max-gap the output is shorter than the input, and OUT.timemap.tsv beside
-it (none for standard output) says where each piece came from: one line per piece of output
-start, input start and length in seconds, tab-separated, under a header line, so that chapter
-marks and transcripts can be moved. The kept parts are the plug-in's render as it is.
+With --close-gaps, --max-gap or --compress-gaps the output is shorter than the input, and
+OUT.timemap.tsv beside it (none for standard output) says where each piece came from: one line
+per stretch played without a cut, of output start, input start and length in seconds,
+tab-separated, under a header line, so that chapter marks and transcripts can be moved (a
+crossfade belongs to the stretch it fades into). The kept audio is the recording as the
+plug-in renders it. An output written without closing gaps removes the time map an earlier run
+left beside it.
 
 Refused, with a message and a non-zero exit, and no output written: a missing or unreadable
 file, a folder, an unknown format, an empty recording, recordings of different sample rates in one render,

@@ -33,11 +33,13 @@ struct Options
     bool quiet = false;
     bool noTrim = false;
     bool bypass = false;
-    bool cutsOnly = false;         // render: only what the trims cut away
-    bool acceptShort = false;      // render, export: write what a damaged or short input holds
-    juce::String bits;             // "16", "24" or "32f" (float); empty: the inputs' own
-    bool closeGaps = false;        // render, export: the cut stretches removed
-    std::optional<float> maxGapMs; // render, export: gaps shortened to this, as room tone
+    bool cutsOnly = false;             // render: only what the trims cut away
+    bool acceptShort = false;          // render, export: write what a damaged or short input holds
+    juce::String bits;                 // "16", "24" or "32f" (float); empty: the inputs' own
+    bool dither = true;                // render, export: TPDF dither where samples become 16-bit
+    bool closeGaps = false;            // render, export: the cut stretches removed
+    std::optional<float> maxGapMs;     // render, export: pauses shortened to this
+    std::optional<float> compressGaps; // render, export: pauses shortened to this percentage
     std::optional<float> thresholdDb, preRollMs, tailMs, minSilenceMs, fadeMs, depthDb;
     bool autoThreshold = false; // each clip's own suggestion instead of thresholdDb
     std::optional<bool> allSilences;

@@ -7,6 +7,7 @@
 #include "GapClosing.h"
 #include "Interruption.h"
 #include "Summary.h"
+#include "TimeMap.h"
 #include "Track.h"
 
 #include "processor/TrimmedExport.h"
@@ -62,12 +63,19 @@ int runExport(const Options& options)
             return 1;
         const auto format = chooseFormat(options, {clip.storedFormat}, false);
         track->getInstance().setSelection({clip.region});
-        const auto result =
-            closesGaps(options)
-                ? exportClosed(*track, clip, options, inputs, format)
-                : track->getProcessor().exportCurrentTo(options.outDir, format, clip.fileName);
+        auto result = closesGaps(options) ? exportClosed(*track, clip, options, inputs, format)
+                                          : track->getProcessor().exportCurrentTo(
+                                                options.outDir, format, clip.fileName,
+                                                dithers(options, {clip.storedFormat}, format),
+                                                [] { return interruptingSignal() != 0; });
         if (interruptingSignal() != 0)
             return 1;
+        if (result.error.isEmpty() && !closesGaps(options))
+        {
+            const auto timeMap = timeMapFileFor(juce::File(result.files[0]));
+            if (!inputs.holds(timeMap))
+                result.error = removeStaleTimeMap(timeMap);
+        }
         if (result.error.isNotEmpty())
         {
             reportError(clip.name + ": " + result.error);

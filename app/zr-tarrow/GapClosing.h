@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 
+#include "engine/Controls.h"
 #include "engine/Segment.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,42 +13,63 @@
 namespace zrtarrow
 {
 
-// A stretch of the input that goes to the output, in input samples [from, to). The kept parts
-// come from the plug-in's render as it is; room tone is the input untrimmed, faded in and out
-// with the clip's fade.
+// A kept part of the track, in track samples [start, end), with what its clip's controls say
+// about its edges, in samples of its rate.
+struct KeptPart
+{
+    long long start = 0;
+    long long end = 0;
+    long long fade = 0;    // the plug-in's fade at each edge; 0 when the clip plays untrimmed
+    long long preRoll = 0; // kept before its first sound
+    long long tail = 0;    // kept after its last sound
+};
+
+// How much of each pause between two kept parts stays. A pause runs from the last sound of one
+// part to the first sound of the next: the tail, the cut stretch and the pre-roll together.
+struct PauseLimit
+{
+    long long longest = 0;   // in samples; 0: pauses close entirely; negative: no limit
+    double share = 1.0;      // of each pause's length, within the longest
+    long long crossfade = 0; // where a pause is shortened, in samples
+};
+
+// A stretch of the output, from input samples [from, to): the plug-in's render, the recording
+// as it is, or the recording crossfaded from where it was cut (outgoing on) into from.
 struct Piece
 {
+    enum class Source
+    {
+        render,
+        recording,
+        crossfade
+    };
     long long from = 0;
     long long to = 0;
-    bool roomTone = false;
+    Source source = Source::render;
+    long long outgoing = 0; // crossfade: where the stretch that fades out starts
 };
 
 // The output of a render with its gaps closed: the kept parts (sorted, not overlapping) one
-// after another. With maxGap > 0 every gap between two kept parts is played as room tone, the
-// middle maxGap samples of it when it is longer; the stretches before the first and after the
-// last kept part go in any case.
-std::vector<Piece> closeGaps(const std::vector<vorn::Segment>& kept, long long maxGap);
+// after another, the stretches before the first and after the last left out. Where the limit
+// leaves nothing of a pause, the kept parts are butt-joined as the plug-in renders them, each in
+// its fades, so their tail and pre-roll stay. Otherwise each pause plays as recorded, and one
+// longer than its limit loses its middle, the recording crossfaded across the cut, so that
+// room tone goes on through it.
+std::vector<Piece> closeGaps(const std::vector<KeptPart>& kept, const PauseLimit& limit);
 
 // Whether the options ask for the cut stretches to go.
 bool closesGaps(const Options& options);
-// --max-gap in samples at the rate; 0 when gaps close entirely.
-long long maxGapSamples(const Options& options, double rate);
+// --max-gap and --compress-gaps at the rate; nothing to keep when gaps close entirely.
+PauseLimit pauseLimit(const Options& options, double rate);
+// The kept parts of a clip the plug-in trims, on the track: its segments (in the clip's
+// samples) within the clip, which starts at start and is length long, with its controls' edges.
+std::vector<KeptPart> trimmedParts(const std::vector<vorn::Segment>& segments, long long start,
+                                   long long length, const vorn::Controls& controls, double rate);
 
 long long outputLength(const std::vector<Piece>& pieces);
 
-// Where each piece lands: one line per piece of output start, input start and length, in
-// seconds, tab-separated, under a header line. inputOffset is subtracted from input positions.
-juce::String timeMapText(const std::vector<Piece>& pieces, long long inputOffset, double rate);
-
-// The time map beside an audio file: "talk.wav" has "talk.timemap.tsv".
-juce::File timeMapFileFor(const juce::File& audio);
-
-// Writes text to file, replacing an earlier one only once complete. The reason when it could
-// not, or empty.
-juce::String writeTextFile(const juce::File& file, const juce::String& text);
-
-// Takes the blocks of a render in order and writes the pieces of them, butt-joined. Every piece
-// starts and ends inside the plug-in's fades, so that no join can step.
+// Takes the blocks of a render in order and writes the pieces of them, butt-joined: the
+// render's own from the block, the recording played again untrimmed.
 class GapCloser
 {
 public:
@@ -55,22 +77,22 @@ public:
     // Fills the block with the track from position on as the plug-in plays it untrimmed.
     using PlayUntrimmed = std::function<bool(juce::AudioBuffer<float>& block, long long position)>;
 
-    GapCloser(std::vector<Piece> pieces, PlayUntrimmed playUntrimmed, long long fadeSamples,
-              Write write);
+    GapCloser(std::vector<Piece> pieces, PlayUntrimmed playUntrimmed, Write write);
 
     // A block of the trimmed render that starts at position. False when a write or a reading
-    // of room tone failed.
+    // of the recording failed.
     bool take(const juce::AudioBuffer<float>& block, long long position);
 
 private:
     bool writeFrom(const juce::AudioBuffer<float>& buffer, int offset, int count);
+    // count samples of the piece from position on, played again from the recording.
+    bool writeRecording(const Piece& piece, long long position, int count, int channels);
 
     const std::vector<Piece> pieces;
     const PlayUntrimmed playUntrimmed;
-    const long long fadeSamples;
     const Write write;
     size_t next = 0; // the first piece not written in full
-    juce::AudioBuffer<float> roomTone;
+    juce::AudioBuffer<float> recording, outgoing;
     std::vector<const float*> pointers;
 };
 

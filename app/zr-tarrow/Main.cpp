@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Interruption.h"
+#include "SettingsReport.h"
 #include "edit/EditCommand.h"
 
 #include <juce_events/juce_events.h>
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
     }
 
     zrtarrow::catchInterruptions();
+    if (const auto warning = zrtarrow::unreadSettingsWarning(); warning.isNotEmpty())
+        zrtarrow::reportWarning(warning);
     int exitCode = 1;
     {
         const juce::ScopedJuceInitialiser_GUI framework;

@@ -3,6 +3,8 @@
 #include "FileIdentity.h"
 #include "Interruption.h"
 
+#include "platform/FileBeside.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -178,7 +180,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const juce::String& name, const Inp
         error = "cannot write to the folder " + quoted(folder) + ": no such folder";
         return nullptr;
     }
-    output->temporary = juce::TemporaryFile(target).getFile();
+    output->temporary = vornplatform::temporaryFileBeside(target);
     output->fd = ::open(output->temporary.getFullPathName().toRawUTF8(),
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (output->fd < 0)

@@ -7,6 +7,8 @@
 #include "Interruption.h"
 #include "OutputFile.h"
 #include "Summary.h"
+#include "TextFile.h"
+#include "TimeMap.h"
 #include "Track.h"
 #include "TrackGaps.h"
 #include "TrackPlayer.h"
@@ -62,13 +64,16 @@ int runRender(const Options& options)
     const InputFiles inputs(options.inputs);
     auto output = OutputFile::open(options.out, inputs, refused);
     const bool closing = closesGaps(options);
+    // Beside the output, written when gaps close and removed when they do not.
     const auto timeMap =
-        closing && output != nullptr && !output->isStandardOutput()
+        output != nullptr && !output->isStandardOutput()
             ? timeMapFileFor(juce::File::getCurrentWorkingDirectory().getChildFile(options.out))
             : juce::File();
-    if (output != nullptr && timeMap != juce::File() && inputs.holds(timeMap))
+    if (closing && timeMap != juce::File() && inputs.holds(timeMap))
         refused =
             "the time map '" + timeMap.getFullPathName() + "' would replace one of the inputs";
+    if (closing && timeMap != juce::File() && refused.isEmpty())
+        refused = refuseTimeMapName(timeMap);
     const bool flac = output != nullptr && !output->isStandardOutput() && isFlacName(options.out);
     if (output != nullptr && refused.isEmpty())
         refused = refuseFormat(options, flac);
@@ -85,11 +90,11 @@ int runRender(const Options& options)
     std::vector<Piece> pieces;
     if (closing)
     {
-        std::vector<vorn::Segment> kept;
+        std::vector<KeptPart> kept;
         for (const auto& clip : track->getClips())
             for (const auto& part : keptParts(*track, clip, options))
                 kept.push_back(part);
-        pieces = closeGaps(kept, maxGapSamples(options, track->getSampleRate()));
+        pieces = closeGaps(kept, pauseLimit(options, track->getSampleRate()));
     }
     const auto channels = track->getNumOutputChannels();
     std::vector<std::optional<vorn::SampleFormat>> storedFormats;
@@ -98,7 +103,8 @@ int runRender(const Options& options)
     const auto format = chooseFormat(options, storedFormats, flac);
     const auto writer = std::make_unique<EncoderThread>(
         AudioEncoder::create(output->getStream(), flac, track->getSampleRate(), channels, format,
-                             closing ? outputLength(pieces) : track->getLength()),
+                             closing ? outputLength(pieces) : track->getLength(),
+                             dithers(options, storedFormats, format)),
         channels);
     juce::String failure;
     {
@@ -107,7 +113,6 @@ int runRender(const Options& options)
             pieces,
             [&player](juce::AudioBuffer<float>& block, long long position)
             { return player.play(block, position, true); },
-            fadeSamples(*track, track->getClips().front()),
             [&writer](const float* const* samples, int count)
             { return writer->write(samples, count); });
         const auto sink = [&](const juce::AudioBuffer<float>& block, long long position)
@@ -131,12 +136,16 @@ int runRender(const Options& options)
                         (output->isStandardOutput() ? "" : "; nothing was replaced"));
         return 1;
     }
-    if (timeMap != juce::File())
+    if (timeMap != juce::File() && !inputs.holds(timeMap))
     {
-        if (const auto error =
-                writeTextFile(timeMap, timeMapText(pieces, 0, track->getSampleRate()));
-            error.isNotEmpty())
+        auto error = closing
+                         ? writeTextFile(timeMap, timeMapText(pieces, 0, track->getSampleRate()))
+                         : removeStaleTimeMap(timeMap);
+        if (error.isNotEmpty())
         {
+            // An earlier time map must not stay beside audio it does not describe.
+            if (closing && removeStaleTimeMap(timeMap).isNotEmpty())
+                error << "; the time map of an earlier run is still there and no longer matches";
             reportError(error);
             return 1;
         }

@@ -11,6 +11,17 @@
 namespace zrtarrow
 {
 
+juce::String unreadSettingsWarning()
+{
+    const auto file = vorndefaults::options().getDefaultFile();
+    const auto size = file.getSize();
+    if (size <= family::largestSettingsFile)
+        return {};
+    return "the saved settings '" + file.getFullPathName() + "' hold " + juce::String(size) +
+           " bytes, more than the " + juce::String(family::largestSettingsFile / 1024) +
+           " KiB a settings file may have; they are not read, and the usual defaults apply";
+}
+
 std::vector<UsedSetting> usedSettings(const Options& options)
 {
     const auto file = family::openSettings(vorndefaults::options());

@@ -20,6 +20,10 @@ std::vector<UsedSetting> usedSettings(const Options& options);
 // "settings: threshold -45 dB (default), ..." on one line.
 juce::String settingsLine(const Options& options);
 
+// Why the editor's saved settings are not read, when they are too large to read: the warning
+// every command gives then. Empty when they are read.
+juce::String unreadSettingsWarning();
+
 // One control per line, for --print-settings.
 juce::String settingsTable(const Options& options);
 

@@ -58,11 +58,12 @@ class Recipes(unittest.TestCase):
 
     def test_the_readme_recipes_run_as_they_stand(self):
         blocks = recipes()
-        self.assertEqual(len(blocks), 3)
+        self.assertEqual(len(blocks), 4)
         for block in blocks:
             with self.subTest(block=block):
                 self.run_shell(block)
-        for made in ("episode-tight.wav", "episode-tight.timemap.tsv", "trimmed/take 3 vorn.wav",
+        for made in ("episode-tight.wav", "episode-tight.timemap.tsv", "episode-paced.flac",
+                     "episode-paced.timemap.tsv", "trimmed/take 1 vorn.wav", "trimmed/take 3 vorn.wav",
                      "episode-labels.txt", "episode-cuts.txt"):
             self.assertTrue(os.path.isfile(os.path.join(self.dir, made)), made)
 

@@ -84,17 +84,10 @@ class SpokenWord(unittest.TestCase):
         result = self.run_tool("analyse", "--json", *args)
         return [[tuple(s) for s in clip["segments"]] for clip in json.loads(result.stdout)]
 
-    def expected(self, plugin, source, kept, max_gap, fade):
-        """The plug-in's render of the kept parts back to back; between two of them, with a
-        maximum gap, the middle of the gap's room tone, faded in and out."""
+    def expected(self, plugin, kept):
+        """The plug-in's render of the kept parts back to back."""
         out, points = [], []
-        for i, (start, end) in enumerate(kept):
-            if max_gap and i > 0 and start > kept[i - 1][1]:
-                gap = start - kept[i - 1][1]
-                room = min(gap, max_gap)
-                at = kept[i - 1][1] + (gap - room) // 2
-                points.append((len(out), at, room))
-                out += base.gate(source, [(at, at + room)], fade)[at:at + room]
+        for start, end in kept:
             points.append((len(out), start, end - start))
             out += plugin[start:end]
         return out, points
@@ -106,16 +99,14 @@ class SpokenWord(unittest.TestCase):
         for at, _, _ in points[1:]:
             self.assertLessEqual(abs(output[at] - output[at - 1]), source_step, "a join steps")
 
-    def test_closed_and_shortened_gaps_keep_the_plugins_render_and_join_without_clicks(self):
+    def test_closed_gaps_keep_the_plugins_render_and_join_without_clicks(self):
         names = self.takes()
         settings = ["--mode", "all", "--float"]
         sources = [base.read_wav16(self.path(n))[0] for n in names]
-        track = sources[0] + sources[1]
         step = max(largest_step(s) for s in sources)
         clips = self.segments("--mode", "all", *names)
         self.assertEqual(len(clips[0]), 2, "the short pause stays, the long gaps are cut")
         kept = clips[0] + [(s + len(sources[0]), e + len(sources[0])) for s, e in clips[1]]
-        fade = round(0.005 * RATE)
 
         self.run_tool("render", *settings, "-o", "whole.wav", *names)
         plugin = base.read_any(self.path("whole.wav"))[0][0]
@@ -123,25 +114,93 @@ class SpokenWord(unittest.TestCase):
         exported = [base.read_any(self.path("whole/take%d vorn.wav" % (i + 1)))[0][0]
                     for i in range(2)]
 
-        for options, max_gap in ((["--close-gaps"], 0), (["--max-gap", "300"], 14400),
-                                 (["--max-gap", "2000"], 96000)):
+        for options in (["--close-gaps"], ["--max-gap", "0"]):
             with self.subTest(options=options):
                 self.run_tool("render", *settings, *options, "-o", "closed.wav", *names)
                 output = base.read_any(self.path("closed.wav"))[0][0]
-                expected, points = self.expected(plugin, track, kept, max_gap, fade)
+                expected, points = self.expected(plugin, kept)
                 self.check_closed(output, expected, points, step)
                 self.assertEqual(time_map(self.path("closed.timemap.tsv")), points)
-                if not max_gap:
-                    self.assertEqual(len(output), sum(e - s for s, e in kept))
+                self.assertEqual(len(output), sum(e - s for s, e in kept))
 
                 self.run_tool("export", *settings, *options, "--out-dir", "closed", *names)
                 for i, name in enumerate(names):
                     stem = self.path("closed/take%d vorn" % (i + 1))
                     output = base.read_any(stem + ".wav")[0][0]
-                    expected, points = self.expected(exported[i], sources[i], clips[i], max_gap,
-                                                     fade)
+                    expected, points = self.expected(exported[i], clips[i])
                     self.check_closed(output, expected, points, step)
                     self.assertEqual(time_map(stem + ".timemap.tsv"), points)
+
+    def pauses_heard(self, samples):
+        """The quiet stretches between sounds, in whole milliseconds below the -45 dB threshold,
+        and the number of samples of sound (far above the room tone)."""
+        threshold, step = 10 ** (-45 / 20), RATE // 1000
+        quiet = [max(abs(v) for v in samples[k:k + step]) < threshold
+                 for k in range(0, len(samples) - step + 1, step)]
+        runs, run = [], 0
+        for q in quiet:
+            if q:
+                run += 1
+            elif run:
+                runs.append(run)
+                run = 0
+        first = 1 if quiet and quiet[0] else 0
+        return runs[first:], sum(1 for v in samples if abs(v) > 0.1)
+
+    def check_recording_runs_through(self, output, source, points, fades):
+        """Every line of the time map is the recording as it is, but for the crossfade it may
+        begin with and the plug-in's fades at the very start and end (fades samples), and room
+        tone never drops in level anywhere between."""
+        crossfade = round(0.01 * RATE)
+        for n, (out, at, length) in enumerate(points):
+            first = fades if n == 0 else crossfade
+            last = length - (fades if n == len(points) - 1 else 0)
+            self.assertEqual(output[out + first:out + last], source[at + first:at + last],
+                             "line %d of the time map" % n)
+        self.assertEqual(sum(length for _, _, length in points), len(output))
+        window = RATE // 500  # 2 ms: a hole where fades meet shows plainly
+        room = ROOM / math.sqrt(3)
+        for k in range(fades, len(output) - fades - window, window):
+            rms = math.sqrt(sum(v * v for v in output[k:k + window]) / window)
+            self.assertGreater(rms, room / 2, "room tone drops at %.4f s" % (k / RATE))
+
+    def test_max_gap_is_the_longest_pause_heard_and_room_tone_runs_through_it(self):
+        # Pauses of 0.3 s (below the minimum silence: the plug-in keeps it), 0.5, 0.9, 1.6 and
+        # 2.5 s between tones, over room tone; the default tail and pre-roll.
+        layout = [(0.4, 0), (0.5, 0.5), (0.3, 0), (0.4, 0.4), (0.5, 0), (0.3, 0.5), (0.9, 0),
+                  (0.6, 0.4), (1.6, 0), (0.5, 0.5), (2.5, 0), (0.4, 0.4), (0.5, 0)]
+        base.write_wav(self.path("talk.wav"), [talk(layout, 3)])
+        base.write_wav(self.path("more.wav"), [talk(layout[::-1], 4)])
+        source = base.read_wav16(self.path("talk.wav"))[0]
+        track = source + base.read_wav16(self.path("more.wav"))[0]
+        pauses, sound = self.pauses_heard(track)
+        self.assertEqual([round(p / 100) for p in pauses], [3, 5, 9, 16, 25, 10, 25, 16, 9, 5, 3])
+        fade = round(0.005 * RATE)
+        settings = ["--mode", "all", "--float"]
+        for options, limit in ((["--max-gap", "400"], lambda p: min(p, 400)),
+                               (["--compress-gaps", "50"], lambda p: p / 2),
+                               (["--compress-gaps", "40", "--max-gap", "500"],
+                                lambda p: min(p * 0.4, 500))):
+            with self.subTest(options=options):
+                self.run_tool("render", *settings, *options, "-o", "out.wav", "talk.wav",
+                              "more.wav")
+                output = base.read_any(self.path("out.wav"))[0][0]
+                heard, kept_sound = self.pauses_heard(output)
+                # A pause shorter than the minimum silence with tail and pre-roll is inside a
+                # kept part and stays as it is.
+                expected = [p if p < 360 else limit(p) for p in pauses]
+                self.assertEqual(len(heard), len(expected), heard)
+                for got, want in zip(heard, expected):
+                    self.assertAlmostEqual(got, want, delta=2, msg=(heard, expected))
+                self.assertEqual(kept_sound, sound, "every sample of sound stays")
+                points = time_map(self.path("out.timemap.tsv"))
+                self.check_recording_runs_through(output, track, points, fade)
+
+                self.run_tool("export", *settings, *options, "--out-dir", "out", "talk.wav")
+                output = base.read_any(self.path("out/talk vorn.wav"))[0][0]
+                self.assertEqual(self.pauses_heard(output)[0], heard[:5])
+                points = time_map(self.path("out/talk vorn.timemap.tsv"))
+                self.check_recording_runs_through(output, source, points, fade)
 
     def test_max_gap_shortens_only_the_longer_gaps(self):
         # Digital silence between the bursts, so that every gap is a run of zeros.

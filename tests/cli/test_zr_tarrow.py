@@ -636,7 +636,7 @@ class ZrTarrow(unittest.TestCase):
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             deadline = time.time() + 120
             while time.time() < deadline and process.poll() is None:
-                partial = [n for n in os.listdir(self.dir) if "_temp" in n]
+                partial = [n for n in os.listdir(self.dir) if n.startswith(".partial-")]
                 if partial and os.path.getsize(self.path(partial[0])) > 4 << 20:
                     break
                 time.sleep(0.02)
@@ -647,6 +647,174 @@ class ZrTarrow(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(self.dir)), ["long.wav", "out.wav"], sig)
             self.assertEqual(contents(self.path("out.wav")), b"an earlier render")
 
+    def test_a_signal_to_a_batch_ends_its_exports_with_nothing_half_written(self):
+        # Two five-minute stereo recordings of noise, made quickly.
+        rng = random.Random(9)
+        second = bytes(rng.randrange(256) for _ in range(RATE * 4))
+        for name in ("a.wav", "b.wav"):
+            with open(self.path(name), "wb") as f:
+                f.write(wav_bytes(2, 16, second * 300))
+        finished = ["a vorn.wav", "b vorn.wav"]
+        for options in ([], ["--close-gaps"]):
+            out = self.path("out")
+            process = subprocess.Popen([self.binary, "export", "-j", "2", "--threshold", "-70",
+                                        *options, "--out-dir", "out", "a.wav", "b.wav"],
+                                       cwd=self.dir, env=self.env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+            deadline, children, growing = time.time() + 120, [], []
+            while time.time() < deadline and process.poll() is None and not growing:
+                # An export under way: a file that is not yet a finished one.
+                growing = [n for n in os.listdir(out) if n not in finished] \
+                    if os.path.isdir(out) else []
+                time.sleep(0.002)
+            # The exports are held where they are, so that the signal finds them at work.
+            with open("/proc/%d/task/%d/children" % (process.pid, process.pid)) as f:
+                children = [int(pid) for pid in f.read().split()]
+            for pid in children:
+                os.kill(pid, signal.SIGSTOP)
+            under_way = [n for n in os.listdir(out) if n not in finished]
+            self.assertTrue(under_way, "the exports ended before they could be stopped")
+            process.send_signal(signal.SIGTERM)  # to the batch alone, as a service manager does
+            time.sleep(0.2)
+            for pid in children:
+                os.kill(pid, signal.SIGCONT)
+            process.communicate(timeout=60)
+            self.assertEqual(process.returncode, -signal.SIGTERM, options)
+            for pid in children:
+                self.assertFalse(os.path.exists("/proc/%d" % pid), "an export still runs")
+            # Nothing half written, and no export that was under way went on to the end.
+            left = os.listdir(out)
+            self.assertLessEqual(len(left), 2 - len(under_way), (options, left))
+            for name in left:
+                self.assertIn(name, finished)
+                self.assertEqual(len(read_any(os.path.join(out, name))[0][0]), RATE * 300)
+                os.remove(os.path.join(out, name))
+
+    def test_a_time_map_never_outlives_the_output_it_describes(self):
+        name = self.speech()
+        self.speech("other.wav")
+        runs = [
+            (["render", "-o", "out.wav"], ["out.timemap.tsv"]),
+            (["export", "--out-dir", "out"], ["out/take vorn.timemap.tsv"]),
+            (["export", "-j", "2", "--out-dir", "out", "other.wav"],
+             ["out/take vorn.timemap.tsv", "out/other vorn.timemap.tsv"]),
+        ]
+        for command, maps in runs:
+            with self.subTest(command=command):
+                result = self.run_tool(*command, "--mode", "all", "--max-gap", "300", name)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for made in maps:
+                    self.assertTrue(os.path.isfile(self.path(made)), made)
+                if command[0] == "render":  # a run that fails replaces nothing
+                    result = self.run_tool(*command, name, "missing.wav")
+                    self.assertEqual(result.returncode, 1)
+                    self.assertTrue(os.path.isfile(self.path(maps[0])))
+                result = self.run_tool(*command, "--mode", "all", name)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for made in maps:
+                    self.assertFalse(os.path.exists(self.path(made)), made)
+
+    def test_output_names_may_be_as_long_as_the_file_system_allows(self):
+        longest = "n" * 251  # with ".wav", 255 bytes
+        name = self.speech()
+        for length in (243, 251):
+            with self.subTest(length=length):
+                out = longest[:length] + ".wav"
+                result = self.run_tool("render", "-o", out, name)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(len(read_any(self.path(out))[0][0]), len(read_wav16(self.path(name))[0]))
+        # Its time map would be longer still: refused before any work.
+        before = digest(self.path(longest + ".wav"))
+        result = self.run_tool("render", "--close-gaps", "-o", longest + ".wav", name)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("would have a name longer than 255 bytes", result.stderr)
+        self.assertEqual(digest(self.path(longest + ".wav")), before)
+        # An export adds " vorn" to the name: 246 bytes of input name make 255 of export.
+        os.rename(self.path(name), self.path(longest[:246] + ".wav"))
+        for options in ([], ["--bits", "16"]):
+            result = self.run_tool("export", *options, "--out-dir", "out", longest[:246] + ".wav")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(os.listdir(self.path("out")), [longest[:246] + " vorn.wav"])
+
+    def test_a_settings_file_too_large_to_be_one_is_not_read(self):
+        config = os.path.join(self.env["XDG_CONFIG_HOME"], "Pelwick")
+        os.makedirs(config, exist_ok=True)
+        settings = os.path.join(config, "Vorn.settings")
+        self.addCleanup(os.remove, settings)
+        name = self.speech()
+
+        def saved(entries, extra=""):
+            with open(settings, "w") as f:
+                f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
+                        '  <VALUE name="threshold" val="-30.0"/>\n')
+                for i in range(entries):
+                    f.write('  <VALUE name="note%d" val="a &amp; b &lt; c%s"/>\n' % (i, extra))
+                f.write("</PROPERTIES>\n")
+            return os.path.getsize(settings)
+
+        # Under the limit, however many references it holds, the file is read.
+        self.assertLess(saved(1200), 64 * 1024)
+        result = self.run_tool("analyse", name)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("threshold -30 dB (saved)", result.stdout)
+        self.assertEqual(result.stderr, "")
+        for entries, extra in ((20000, ""), (40000, "&amp;" * 40)):  # 1 and 10 MB
+            size = saved(entries, extra)
+            result = subprocess.run([self.binary, "analyse", name], cwd=self.dir, env=self.env,
+                                    capture_output=True, text=True, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn("threshold -45 dB (default)", result.stdout)
+            self.assertEqual(result.stderr,
+                             "zr-tarrow: warning: the saved settings '%s' hold %d bytes, more than"
+                             " the 64 KiB a settings file may have; they are not read, and the "
+                             "usual defaults apply\n" % (settings, size))
+
+    def test_sixteen_bits_from_more_get_tpdf_dither_unless_told_not(self):
+        # Between two loud tones, a tone of 0.4 of a 16-bit step in 24 bits: rounding alone
+        # leaves nothing of it.
+        def tone(level, seconds):
+            return [round(level * math.sin(2 * math.pi * 440 * i / RATE))
+                    for i in range(int(seconds * RATE))]
+        loud, quiet = tone(0.5 * (1 << 23), 0.1), tone(0.4 * 256, 1.0)
+        write_ints(self.path("quiet.wav"), [loud + quiet + loud, loud + quiet[::-1] + loud], 24)
+        middle = slice(len(loud) + RATE // 100, len(loud) + len(quiet) - RATE // 100)
+        steps = [[v / 256 for v in quiet][middle.start - len(loud):middle.stop - len(loud)],
+                 [v / 256 for v in quiet[::-1]][middle.start - len(loud):middle.stop - len(loud)]]
+        runs = [
+            (["render", "-o", "out.wav"], "out.wav"),
+            (["render", "-o", "out.flac"], None),
+            (["export", "--out-dir", "out"], "out/quiet vorn.wav"),
+            (["export", "--close-gaps", "--out-dir", "closed"], "closed/quiet vorn.wav"),
+        ]
+        for command, written in runs:
+            with self.subTest(command=command):
+                for dither in (True, False):
+                    result = self.run_tool(*command, "--bits", "16",
+                                           *([] if dither else ["--no-dither"]), "quiet.wav")
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    read = written
+                    if read is None:  # FLAC, read back through the tool
+                        result = self.run_tool("render", "--no-trim", "--no-dither", "-o",
+                                               "flac.wav", "out.flac")
+                        self.assertEqual(result.returncode, 0, result.stderr)
+                        read = "flac.wav"
+                    output, _, bits, _ = read_any(self.path(read))
+                    self.assertEqual(bits, 16)
+                    output = [channel[middle] for channel in output]
+                    if not dither:
+                        self.assertEqual(output, [[0] * len(steps[0])] * 2)
+                        continue
+                    for got, want in zip(output, steps):
+                        error = [g - w for g, w in zip(got, want)]
+                        self.assertLessEqual(max(abs(e) for e in error), 1.5)
+                        # Triangular noise of one step and the rounding: a quarter of a step
+                        # squared, and the tone's shape kept in the average.
+                        power = sum(e * e for e in error) / len(error)
+                        self.assertAlmostEqual(power, 0.25, delta=0.02)
+                        kept = sum(g * w for g, w in zip(got, want)) / sum(w * w for w in want)
+                        self.assertAlmostEqual(kept, 1.0, delta=0.1)
+                    self.assertNotEqual(output[0], output[1][::-1], "each channel its own noise")
+
     def test_threshold_auto_gives_each_clip_its_own_suggestion(self):
         def over_floor(name, floor_db, level):
             noise = random.Random(name)
@@ -655,6 +823,8 @@ class ZrTarrow(unittest.TestCase):
             write_wav(self.path(name), [[v + noise.uniform(-peak, peak) for v in samples]])
         over_floor("hiss.wav", -40, 0.5)  # above the saved -50 dB: nothing would be cut
         over_floor("room.wav", -62, 0.25)
+        # Sound 18.5 dB over the noise: any threshold above the noise would cut soft speech.
+        over_floor("noisy.wav", -35, 0.15)
         write_wav(self.path("blank.wav"), [[0.0] * RATE])
         config = os.path.join(self.env["XDG_CONFIG_HOME"], "Pelwick")
         os.makedirs(config, exist_ok=True)
@@ -663,7 +833,7 @@ class ZrTarrow(unittest.TestCase):
             f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
                     '  <VALUE name="threshold" val="-50.0"/>\n</PROPERTIES>\n')
         self.addCleanup(os.remove, settings)
-        clips = ["hiss.wav", "room.wav", "blank.wav"]
+        clips = ["hiss.wav", "room.wav", "noisy.wav", "blank.wav"]
 
         result = self.run_tool("analyse", "--json", *clips)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -675,11 +845,23 @@ class ZrTarrow(unittest.TestCase):
             self.assertAlmostEqual(clip["soundLevelDb"], sound, delta=1.0)
             self.assertTrue(floor < clip["suggestedThresholdDb"] <= floor + 10, clip)
             self.assertIsNone(clip["noSuggestion"])
-            self.assertIn("%s: noise floor %.1f dB, sound %.1f dB, suggested threshold %.1f dB" % (
-                name, clip["noiseFloorDb"], clip["soundLevelDb"], clip["suggestedThresholdDb"]), text)
+            self.assertAlmostEqual(clip["marginDb"], clip["soundLevelDb"] - clip["noiseFloorDb"],
+                                   delta=0.11)
+            self.assertIn("%s: noise floor %.1f dB, sound %.1f dB, margin %.1f dB, suggested threshold"
+                          " %.1f dB" % (name, clip["noiseFloorDb"], clip["soundLevelDb"],
+                                        clip["marginDb"], clip["suggestedThresholdDb"]), text)
+        noisy = levels["noisy"]
+        self.assertAlmostEqual(noisy["marginDb"], 35 - 16.5, delta=1.5)
+        self.assertIsNone(noisy["suggestedThresholdDb"])
+        too_noisy = ("the recording is too noisy to trim safely: a threshold above the noise would"
+                     " cut soft speech")
+        self.assertEqual(noisy["noSuggestion"], too_noisy)
+        self.assertIn("noisy: noise floor %.1f dB, sound %.1f dB, margin %.1f dB, no suggested "
+                      "threshold (%s)" % (noisy["noiseFloorDb"], noisy["soundLevelDb"],
+                                          noisy["marginDb"], too_noisy), text)
         blank = levels["blank"]
-        self.assertEqual([blank[k] for k in ("noiseFloorDb", "soundLevelDb", "suggestedThresholdDb")],
-                         [None, None, None])
+        self.assertEqual([blank[k] for k in ("noiseFloorDb", "soundLevelDb", "marginDb",
+                                             "suggestedThresholdDb")], [None] * 4)
         self.assertEqual(blank["noSuggestion"], "the clip is digital silence")
         self.assertIn("blank: no suggested threshold (the clip is digital silence)", text)
 
@@ -690,13 +872,15 @@ class ZrTarrow(unittest.TestCase):
 
         each_alone = [segments("--threshold", str(levels["hiss"]["suggestedThresholdDb"]), "hiss.wav")[0][0],
                       segments("--threshold", str(levels["room"]["suggestedThresholdDb"]), "room.wav")[0][0],
-                      segments("blank.wav")[0][0]]
+                      segments("noisy.wav")[0][0], segments("blank.wav")[0][0]]
         self.assertEqual(len(each_alone[0]), 2, "the hiss is cut between the bursts")
         self.assertEqual(len(segments("hiss.wav")[0][0]), 1, "the saved threshold keeps the hiss")
         cases = [
             (["--threshold", "auto"], each_alone,
+             "zr-tarrow: warning: 'noisy' has no suggested threshold (%s, the sound %.1f dB above"
+             " the noise floor); it keeps -50 dB\n"
              "zr-tarrow: warning: 'blank' has no suggested threshold (the clip is digital silence);"
-             " it keeps -50 dB\n"),
+             " it keeps -50 dB\n" % (too_noisy, noisy["marginDb"])),
             (["--threshold", "auto", "--threshold", "-30"], segments("--threshold", "-30", *clips)[0], ""),
             (["--threshold", "-30", "--threshold", "auto"], each_alone, None),
         ]

@@ -1,6 +1,7 @@
 #include "app/zr-tarrow/edit/TrackJob.h"
 #include "tests/edit/EditFixture.h"
 
+#include <cmath>
 #include <unistd.h>
 
 namespace vorntest
@@ -98,8 +99,9 @@ TEST_F(TrackJobTest, ARenderNeverReplacesARecording)
     }
 }
 
-// Closing the gaps as the command line does: the kept parts back to back, or each gap between
-// them kept as at most so many ms of its room tone; a time map beside the render.
+// Closing the gaps as the command line does: the kept parts back to back, or each pause from
+// one sound to the next (tail and pre-roll included) kept as recorded, at most so many ms or a
+// share of its length; a time map beside the render.
 TEST_F(TrackJobTest, ARenderCanCloseOrShortenTheGaps)
 {
     ASSERT_TRUE(pumpUntil([&] { return analysed(track); }));
@@ -110,8 +112,12 @@ TEST_F(TrackJobTest, ARenderCanCloseOrShortenTheGaps)
                             track.getClips()[static_cast<size_t>(i)].start + s.end});
     ASSERT_EQ(kept.size(), 2u);
     const auto keptLength = (kept[0].end - kept[0].start) + (kept[1].end - kept[1].start);
-    const auto gap = kept[1].start - kept[0].end;
-    ASSERT_GT(gap, 4800);
+    const auto samples = [](float ms) { return std::llround(ms * 0.001 * 48000.0); };
+    const auto pause = kept[1].start + samples(track.getControls(1).preRollMs) -
+                       (kept[0].end - samples(track.getControls(0).tailMs));
+    const auto whole = kept[1].end - kept[0].start;
+    const auto half = std::llround(static_cast<double>(pause) * 0.5);
+    ASSERT_GT(half, 4800);
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -119,16 +125,19 @@ TEST_F(TrackJobTest, ARenderCanCloseOrShortenTheGaps)
     {
         const char* name;
         bool close;
-        std::optional<float> maxGapMs;
+        std::optional<float> maxGapMs, compressGaps;
         long long length;
-    } cases[] = {{"closed", true, std::nullopt, keptLength},
-                 {"at most 100 ms", false, 100.0f, keptLength + 4800}};
+    } cases[] = {{"closed", true, std::nullopt, std::nullopt, keptLength},
+                 {"at most 100 ms", false, 100.0f, std::nullopt, whole - (pause - 4800)},
+                 {"half of each", false, std::nullopt, 50.0f, whole - (pause - half)},
+                 {"half, at most 100 ms", false, 100.0f, 50.0f, whole - (pause - 4800)}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         zrtarrow::Options options;
         options.closeGaps = c.close;
         options.maxGapMs = c.maxGapMs;
+        options.compressGaps = c.compressGaps;
         const auto out = folder.getFile().getChildFile(juce::String(c.name) + ".wav");
         EXPECT_TRUE(run(zrtarrow::TrackJob::Kind::render, out, options).startsWith("ok"));
         std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(out));
@@ -147,6 +156,21 @@ TEST_F(TrackJobTest, ARenderCanCloseOrShortenTheGaps)
         for (int i = 0; i < 2000; i += 97)
             EXPECT_NEAR(rendered.getSample(0, i), original.getSample(0, i), 1e-6) << i;
     }
+}
+
+// A render that keeps the pauses leaves no time map of an earlier one beside it, which would
+// map audio that is no longer there.
+TEST_F(TrackJobTest, ARenderThatKeepsThePausesRemovesAnEarlierTimeMap)
+{
+    const auto out = folder.getFile().getChildFile("track.wav");
+    zrtarrow::Options closing;
+    closing.maxGapMs = 100.0f;
+    EXPECT_TRUE(run(zrtarrow::TrackJob::Kind::render, out, closing).startsWith("ok"));
+    const auto timeMap = out.withFileExtension("timemap.tsv");
+    ASSERT_TRUE(timeMap.existsAsFile());
+    EXPECT_TRUE(run(zrtarrow::TrackJob::Kind::render, out).startsWith("ok"));
+    EXPECT_TRUE(out.existsAsFile());
+    EXPECT_FALSE(timeMap.exists());
 }
 
 TEST_F(TrackJobTest, ARenderThatCannotBeWrittenLeavesTheOldFile)

@@ -63,7 +63,7 @@ TEST(RealRecordings, SuggestionKeepsTheRecordingsAndCutsThePauses)
          true,
          {"complete", "alarm-clock-elapsed", "phone-incoming-call"}},
     };
-    const float floors[] = {-70.0f, -60.0f, -50.0f};
+    const float floors[] = {-70.0f, -60.0f, -50.0f, -44.0f, -35.0f, -30.0f};
     const double rate = 48000.0;
 
     std::printf("%-24s %6s | %7s %7s %8s %8s | %8s %8s\n", "recording", "floor", "floor~", "thresh",
@@ -81,7 +81,17 @@ TEST(RealRecordings, SuggestionKeepsTheRecordingsAndCutsThePauses)
             const corpus::Clip clip = corpus::joinWithGaps(pieces, rate, 1.5, floorDb, seed++);
             const vorn::Envelope e = corpus::envelopeOf(clip.channels, rate);
             const auto s = vorn::suggestThreshold(e, 0, e.numSamples);
-            ASSERT_TRUE(s.hasSuggestion()) << recording.kind << ": " << vorn::describe(s.missing);
+            // Down to -44 dB a threshold must be found; closer to the speech, the recording may
+            // instead be called too noisy, never given a threshold that loses speech.
+            if (!s.hasSuggestion())
+            {
+                std::printf("%-24s %6.0f | %7.1f %7s (margin %.1f dB: %s)\n", recording.kind,
+                            floorDb, s.noiseFloorDb, "none", s.marginDb(),
+                            vorn::describe(s.missing));
+                EXPECT_GT(floorDb, -44.0f) << recording.kind << ": " << vorn::describe(s.missing);
+                EXPECT_EQ(s.missing, vorn::NoSuggestion::tooNoisy) << recording.kind;
+                continue;
+            }
 
             auto outcome = [&](float thresholdDb)
             {
@@ -101,12 +111,18 @@ TEST(RealRecordings, SuggestionKeepsTheRecordingsAndCutsThePauses)
             EXPECT_NEAR(s.noiseFloorDb, floorDb, 3.0f) << recording.kind;
             EXPECT_GE(suggested.gapsCut, 0.9) << recording.kind << " over " << floorDb;
             // A chime's decay that stays within a few dB of the noise for longer than the tail
-            // is lost to any threshold above the noise; there it must do no worse than -45 dB.
-            if (recording.decays)
-                EXPECT_GE(suggested.soundKept, fixed.soundKept)
-                    << recording.kind << " over " << floorDb;
-            else
+            // is lost to any threshold above the noise; there it must do no worse than -45 dB
+            // where that trims at all (inside the noise it keeps everything and cuts nothing),
+            // give or take the odd millisecond of a neighbouring threshold.
+            if (!recording.decays)
+            {
                 EXPECT_GE(suggested.soundKept, 0.999) << recording.kind << " over " << floorDb;
+            }
+            else if (fixed.gapsCut >= 0.9)
+            {
+                EXPECT_GE(suggested.soundKept, fixed.soundKept - 0.001)
+                    << recording.kind << " over " << floorDb;
+            }
         }
 }
 

@@ -35,13 +35,13 @@ corpus::Outcome outcomeWith(const corpus::Clip& clip, const vorn::Envelope& e, f
 }
 
 // Every noise from -80 to -30 dBFS under sound from -30 to -6 dBFS, mono and stereo, at 44.1 and
-// 48 kHz. Where the sound stands 15 dB or more above the floor, the suggestion keeps the sound
-// and cuts the pauses; the fixed default is printed beside it.
+// 48 kHz. Every suggestion keeps the sound; where the sound stands 24 dB or more above the floor
+// there is one, and it also cuts the pauses. The fixed default is printed beside it.
 TEST(ThresholdSuggestion, KeepsSoundAndCutsPausesOverEveryNoiseFloor)
 {
     const Noise noises[] = {Noise::white, Noise::pink, Noise::hum50, Noise::hum60,
                             Noise::roomWithBreaths};
-    const float floors[] = {-80, -70, -60, -50, -40, -30};
+    const float floors[] = {-80, -70, -60, -50, -44, -40, -35, -30};
     const float sounds[] = {-30, -18, -6};
 
     std::printf("%-12s %6s %6s %3s %6s | %7s %7s %8s %8s | %8s %8s\n", "noise", "floor", "sound",
@@ -62,7 +62,7 @@ TEST(ThresholdSuggestion, KeepsSoundAndCutsPausesOverEveryNoiseFloor)
                 const vorn::Envelope e = corpus::envelopeOf(clip.channels, recipe.sampleRate);
                 const vorn::ThresholdSuggestion s = vorn::suggestThreshold(e, 0, e.numSamples);
                 const corpus::Outcome fixed = outcomeWith(clip, e, -45.0f);
-                const bool clear = soundDb - floorDb >= 15.0f;
+                const bool clear = soundDb - floorDb >= 24.0f;
 
                 if (!s.hasSuggestion())
                 {
@@ -83,10 +83,10 @@ TEST(ThresholdSuggestion, KeepsSoundAndCutsPausesOverEveryNoiseFloor)
                             100 * fixed.gapsCut);
                 EXPECT_GE(s.thresholdDb, -70.0f);
                 EXPECT_LE(s.thresholdDb, -10.0f);
+                EXPECT_GE(o.soundKept, 0.999)
+                    << corpus::nameOf(noise) << " floor " << floorDb << " sound " << soundDb;
                 if (clear)
                 {
-                    EXPECT_GE(o.soundKept, 0.999)
-                        << corpus::nameOf(noise) << " floor " << floorDb << " sound " << soundDb;
                     EXPECT_GE(o.gapsCut, 0.9)
                         << corpus::nameOf(noise) << " floor " << floorDb << " sound " << soundDb;
                     EXPECT_NEAR(s.noiseFloorDb, floorDb, 3.0f) << corpus::nameOf(noise);
@@ -205,12 +205,13 @@ TEST(ThresholdSuggestion, StaysBetweenFloorAndSpeech)
 
 TEST(ThresholdSuggestion, KeepsWithinTheKnobsRange)
 {
-    const float floors[] = {1.0e-5f, 0.2f}; // -100 and -14 dBFS
+    // Float recordings go past full scale: sound 40 dB over a -10.5 dBFS floor.
+    const float floors[] = {1.0e-5f, 0.3f}; // -100 and -10.5 dBFS
     const float expected[] = {-70.0f, -10.0f};
     for (int i = 0; i < 2; ++i)
     {
-        const auto s = vorn::suggestThreshold(
-            at1kHz(speechOver(floors[i], std::min(1.0f, floors[i] * 100.0f), 10)), 0, 10000);
+        const auto s =
+            vorn::suggestThreshold(at1kHz(speechOver(floors[i], floors[i] * 100.0f, 10)), 0, 10000);
         ASSERT_TRUE(s.hasSuggestion()) << vorn::describe(s.missing);
         EXPECT_FLOAT_EQ(s.thresholdDb, expected[i]);
     }

@@ -274,26 +274,20 @@ std::shared_ptr<const std::vector<vorn::Segment>> EditTrack::getSegments(int ind
     return vornara::objectOf(document->plugInRef(clip.modification))->copySegments();
 }
 
-std::vector<vorn::Segment> EditTrack::keptParts() const
+std::vector<KeptPart> EditTrack::keptParts() const
 {
-    std::vector<vorn::Segment> parts;
+    std::vector<KeptPart> parts;
     const auto bypassed = processor->isBypassed();
     for (int i = 0; i < static_cast<int>(clips.size()); ++i)
     {
         const auto& clip = clips[static_cast<size_t>(i)];
-        if (bypassed || !getControls(i).trimOn)
-        {
+        const auto controls = getControls(i);
+        if (bypassed || !controls.trimOn)
             parts.push_back({clip.start, clip.start + clip.numSamples});
-            continue;
-        }
-        if (const auto segments = getSegments(i))
-            for (const auto& s : *segments)
-            {
-                const auto from = std::max<long long>(s.start, 0);
-                const auto to = std::min<long long>(s.end, clip.numSamples);
-                if (to > from)
-                    parts.push_back({clip.start + from, clip.start + to});
-            }
+        else if (const auto segments = getSegments(i))
+            for (const auto& part :
+                 trimmedParts(*segments, clip.start, clip.numSamples, controls, sampleRate))
+                parts.push_back(part);
     }
     return parts;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../GapClosing.h"
 #include "ProjectFile.h"
 #include "TrackSource.h"
 
@@ -64,9 +65,9 @@ public:
     std::shared_ptr<const std::vector<vorn::Segment>> getSegments(int index) const override;
     bool isTrimmed(int index) const override;
 
-    // What the plug-in keeps of every clip, in track samples: all of a clip it plays
-    // untrimmed, nothing yet of one it has not analysed.
-    std::vector<vorn::Segment> keptParts() const;
+    // What the plug-in keeps of every clip, on the track: all of a clip it plays untrimmed,
+    // nothing yet of one it has not analysed.
+    std::vector<KeptPart> keptParts() const;
 
     // The plug-in's archive of one clip's settings, and putting one back.
     juce::MemoryBlock storeClip(int index);

@@ -7,6 +7,8 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <optional>
+
 namespace zrtarrow
 {
 
@@ -28,6 +30,15 @@ const char* const recentKey = "recentProjects";
 // sees, never of the frame or the menu bar around it, so that it opens as it closed.
 const char* const placeKey = "window";
 const char* const audioFiles = "*.wav;*.aif;*.aiff;*.flac;*.ogg";
+
+// The number in text, within the range --max-gap or --compress-gaps takes; none outside it.
+std::optional<float> numberWithin(const juce::String& text, double highest)
+{
+    const auto number = family::parseNumber(text.trim().toStdString());
+    if (!number || *number < 0.0 || *number > highest)
+        return std::nullopt;
+    return static_cast<float>(*number);
+}
 const juce::String projectPattern = juce::String("*") + projectExtension;
 
 } // namespace
@@ -428,12 +439,15 @@ void EditWindow::askHowToRender()
     renderQuestion = std::make_unique<juce::AlertWindow>(
         "Render Track", "What becomes of the pauses the plug-in cuts?",
         juce::MessageBoxIconType::NoIcon, this);
-    renderQuestion->addComboBox("gaps",
-                                {"Keep them as silence: the track keeps its length",
-                                 "Remove them: the kept parts follow each other",
-                                 "Shorten each to at most the length below, of its own room tone"});
+    renderQuestion->addComboBox(
+        "gaps", {"Keep them as silence: the track keeps its length",
+                 "Remove them: the kept parts follow each other",
+                 "Keep each as recorded, none longer than the pause below",
+                 "Keep each at the share below of its length, none longer than the pause below"});
     renderQuestion->getComboBoxComponent("gaps")->setSelectedItemIndex(0);
-    renderQuestion->addTextEditor("maxGap", "400", "Longest pause kept (ms)");
+    renderQuestion->addTextEditor("maxGap", "400",
+                                  "Longest pause, from one sound to the next (ms)");
+    renderQuestion->addTextEditor("share", "60", "Share of each pause kept (%)");
     renderQuestion->addButton("Choose File...", 1, juce::KeyPress(juce::KeyPress::returnKey));
     renderQuestion->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     renderQuestion->enterModalState(
@@ -444,23 +458,35 @@ void EditWindow::askHowToRender()
                 const auto gaps =
                     renderQuestion->getComboBoxComponent("gaps")->getSelectedItemIndex();
                 const auto maxGap = renderQuestion->getTextEditorContents("maxGap");
+                const auto share = renderQuestion->getTextEditorContents("share");
                 renderQuestion.reset();
                 if (choice != 1)
                     return;
+                // As render --close-gaps, --max-gap and --compress-gaps.
                 Options options;
                 options.closeGaps = gaps == 1;
-                if (gaps == 2)
+                if (gaps >= 2)
                 {
-                    const auto ms = family::parseNumber(maxGap.trim().toStdString());
-                    if (!ms || *ms <= 0.0 || *ms > 60000.0)
+                    options.maxGapMs = numberWithin(maxGap, 10000.0);
+                    if (!options.maxGapMs)
                     {
                         tell("Nothing was rendered",
-                             "The longest pause kept must be a number of milliseconds "
-                             "between 0 and 60000, not '" +
+                             "The longest pause must be a number of milliseconds from 0 to "
+                             "10000, not '" +
                                  maxGap + "'.");
                         return;
                     }
-                    options.maxGapMs = static_cast<float>(*ms);
+                }
+                if (gaps == 3)
+                {
+                    options.compressGaps = numberWithin(share, 100.0);
+                    if (!options.compressGaps)
+                    {
+                        tell("Nothing was rendered",
+                             "The share of each pause must be a percentage from 0 to 100, not '" +
+                                 share + "'.");
+                        return;
+                    }
                 }
                 chooseRenderTarget(options);
             }),

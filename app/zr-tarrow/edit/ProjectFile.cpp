@@ -2,6 +2,7 @@
 
 #include "family/NumberText.h"
 #include "family/XmlText.h"
+#include "platform/FileBeside.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -128,7 +129,7 @@ juce::String writeProject(const juce::File& file, const Project& project)
     const auto name = quotedName(file);
     if (file.isDirectory())
         return "cannot save " + name + ": it is a folder";
-    const juce::TemporaryFile temporary(file);
+    const juce::TemporaryFile temporary(file, vornplatform::temporaryFileBeside(file));
     {
         juce::FileOutputStream out(temporary.getFile());
         if (!out.openedOk())

@@ -3,12 +3,11 @@
 #include "../AudioEncoder.h"
 #include "../FileIdentity.h"
 #include "../OfflinePlayhead.h"
+#include "../TextFile.h"
+#include "../TimeMap.h"
 
 #include "processor/TrimmedExport.h"
 #include "processor/WavWriter.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace zrtarrow
 {
@@ -115,6 +114,10 @@ juce::String TrackJob::refusal() const
                 return nothing + ": '" + output.getFullPathName() +
                        "' is one of the project's recordings, which a render never replaces. "
                        "Choose another name.";
+        if (closesGaps(options))
+            if (const auto refused = refuseTimeMapName(timeMapFileFor(target));
+                refused.isNotEmpty())
+                return nothing + ": " + refused + ".";
     }
     return {};
 }
@@ -136,13 +139,11 @@ void TrackJob::startRender()
     auto length = track.getLength();
     if (closesGaps(options))
     {
-        render->pieces = closeGaps(track.keptParts(), maxGapSamples(options, rate));
+        render->pieces = closeGaps(track.keptParts(), pauseLimit(options, rate));
         length = outputLength(render->pieces);
-        const auto fadeMs = track.getControls(0).fadeMs;
         render->closer = std::make_unique<GapCloser>(
             render->pieces,
             [this](juce::AudioBuffer<float>& b, long long at) { return playUntrimmed(b, at); },
-            std::llround(static_cast<double>(fadeMs) * 0.001 * rate),
             [this](const float* const* samples, int count)
             { return render->writer->write(samples, count); });
     }
@@ -216,23 +217,31 @@ bool TrackJob::renderPiece()
         finish(false, "Cannot write '" + target.getFileName() + "'; nothing was replaced.");
         return false;
     }
-    if (render->closer != nullptr)
+    const auto timeMap = timeMapFileFor(target);
+    if (render->closer == nullptr)
     {
-        const auto timeMap = timeMapFileFor(target);
-        if (const auto error =
-                writeTextFile(timeMap, timeMapText(render->pieces, 0, track.getSampleRate()));
-            error.isNotEmpty())
+        // An earlier time map must not stay beside audio it does not describe.
+        if (const auto error = removeStaleTimeMap(timeMap); error.isNotEmpty())
         {
             finish(false, "The track was rendered to " + target.getFullPathName() + ", but " +
                               error + ".");
             return false;
         }
-        finish(true, "The track was rendered to " + target.getFullPathName() +
-                         ", its gaps closed; where each part came from is in " +
-                         timeMap.getFileName() + ".");
+        finish(true, "The track was rendered to " + target.getFullPathName() + ".");
         return false;
     }
-    finish(true, "The track was rendered to " + target.getFullPathName() + ".");
+    if (auto error = writeTextFile(timeMap, timeMapText(render->pieces, 0, track.getSampleRate()));
+        error.isNotEmpty())
+    {
+        if (removeStaleTimeMap(timeMap).isNotEmpty())
+            error << "; the time map of an earlier render is still there and no longer matches";
+        finish(false,
+               "The track was rendered to " + target.getFullPathName() + ", but " + error + ".");
+        return false;
+    }
+    finish(true, "The track was rendered to " + target.getFullPathName() +
+                     ", its gaps closed; where each part came from is in " + timeMap.getFileName() +
+                     ".");
     return false;
 }
 
