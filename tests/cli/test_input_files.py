@@ -12,7 +12,6 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -40,30 +39,7 @@ def plain(channels, bits, align, data, tag=1):
     return b"RIFF" + struct.pack("<I", len(body)) + body
 
 
-class InputFiles(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.root = tempfile.TemporaryDirectory()
-        prefix = os.path.join(cls.root.name, "prefix")
-        subprocess.run(["cmake", "--install", base.BUILD, "--prefix", prefix], check=True,
-                       stdout=subprocess.DEVNULL)
-        cls.binary = os.path.join(prefix, "bin", "zr-tarrow")
-        home = os.path.join(cls.root.name, "home")
-        os.makedirs(home)
-        cls.env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                       XDG_STATE_HOME=os.path.join(home, ".local", "state"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.root.cleanup()
-
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(dir=self.root.name)
-        self.addCleanup(shutil.rmtree, self.dir, True)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
+class InputFiles(base.InstalledTool):
     def run_tool(self, *args, **kwargs):
         return subprocess.run([self.binary, *args], cwd=self.dir, env=self.env,
                               capture_output=True, timeout=600, **kwargs)

@@ -10,6 +10,7 @@ import json
 import math
 import os
 import random
+import shutil
 import signal
 import stat
 import struct
@@ -183,7 +184,9 @@ def bursts(layout):
     return samples
 
 
-class ZrTarrow(unittest.TestCase):
+class InstalledTool(unittest.TestCase):
+    """The tool installed into a prefix of its own, with a scratch home, and a folder per test."""
+
     @classmethod
     def setUpClass(cls):
         cls.root = tempfile.TemporaryDirectory()
@@ -202,10 +205,13 @@ class ZrTarrow(unittest.TestCase):
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(dir=self.root.name)
+        self.addCleanup(shutil.rmtree, self.dir, True)
 
     def path(self, name):
         return os.path.join(self.dir, name)
 
+
+class ZrTarrow(InstalledTool):
     def run_tool(self, *args):
         return subprocess.run([self.binary, *args], cwd=self.dir, env=self.env,
                               capture_output=True, text=True, timeout=300)
