@@ -613,7 +613,7 @@ TEST_F(Paint, RulerLabelsAreWholeAndClearOfThePill)
 // steady state, the second paint of the same state, must equal a direct paint at that scale.
 TEST_F(Paint, TheKeptPictureIsAsSharpAsADirectPaintAtTheDisplaysScale)
 {
-    const auto d = [this]
+    const auto d = []
     {
         auto c = clipDisplay(constantEnvelope(10.0, 0.3f), segmentsOf({{0, 240000}}));
         c.playhead = {true, true, 4.0, false};
