@@ -629,11 +629,11 @@ class ZrTarrow(InstalledTool):
                 self.assertEqual(contents(self.path(path)), earlier)
 
     def test_an_interrupted_render_leaves_the_earlier_file_and_no_partial_one(self):
-        # Two minutes of stereo noise, made quickly: long enough to be caught mid-render.
+        # Ten minutes of stereo noise, made quickly: long enough to be caught mid-render.
         rng = random.Random(8)
         second = bytes(rng.randrange(256) for _ in range(RATE * 4))
         with open(self.path("long.wav"), "wb") as f:
-            f.write(wav_bytes(2, 16, second * 120))
+            f.write(wav_bytes(2, 16, second * 600))
         with open(self.path("out.wav"), "wb") as f:
             f.write(b"an earlier render")
         for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
@@ -646,8 +646,13 @@ class ZrTarrow(InstalledTool):
                 if partial and os.path.getsize(self.path(partial[0])) > 4 << 20:
                     break
                 time.sleep(0.02)
+            # Held still while the signal is sent, so that a fast machine cannot finish the
+            # render between the look at the partial file and the signal.
+            process.send_signal(signal.SIGSTOP)
             self.assertIsNone(process.poll(), "the render ended before it could be interrupted")
+            self.assertEqual(contents(self.path("out.wav")), b"an earlier render")
             process.send_signal(sig)
+            process.send_signal(signal.SIGCONT)
             process.communicate(timeout=60)
             self.assertEqual(process.returncode, -sig)
             self.assertEqual(sorted(os.listdir(self.dir)), ["long.wav", "out.wav"], sig)
