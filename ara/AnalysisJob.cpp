@@ -137,16 +137,70 @@ juce::ThreadPoolJob::JobStatus VornDocumentController::AnalysisJob::runJob()
     if (shouldExit())
         return jobHasFinished;
 
+    RoomToneRead roomTone;
+    if (!readRoomTone(*envelope, cache.get(), roomTone))
+        return jobHasFinished;
+
     const auto& levels = envelope->levels;
     const float loudest = levels.empty() ? 0.0f : *std::max_element(levels.begin(), levels.end());
     vornlog::write("finished reading: " + juce::String(levels.size()) + " steps, loudest peak " +
                    juce::String(loudest, 3) +
                    (cache != nullptr ? ", kept in memory" : ", too big to keep in memory"));
 
+    if (roomTone.tone != nullptr)
+        vornlog::write("room tone: " + juce::String(roomTone.tone->sourceStretches().size()) +
+                       " stretches");
+    else
+        vornlog::write(juce::String("no room tone: ") + vorn::describe(roomTone.missing));
+
     if (beforePublishing)
         beforePublishing();
-    publish(std::move(envelope), cache);
+    publish(std::move(envelope), cache, std::move(roomTone));
     return jobHasFinished;
+}
+
+bool VornDocumentController::AnalysisJob::readRoomTone(const vorn::Envelope& envelope,
+                                                       const AudioCache* cache, RoomToneRead& out)
+{
+    const auto found = vorn::findRoomToneStretches(envelope, 0, numSamples);
+    out.missing = found.missing;
+    if (!found.found())
+        return true;
+
+    // A few seconds at most: from the audio kept in memory, or read again.
+    std::vector<std::vector<float>> channels(static_cast<size_t>(numChannels));
+    std::vector<float*> destinations(channels.size());
+    for (const auto& stretch : found.stretches)
+        for (auto position = stretch.start; position < stretch.end; position += readBlockSamples)
+        {
+            if (shouldExit())
+                return false;
+            const auto count =
+                static_cast<int>(std::min<long long>(readBlockSamples, stretch.end - position));
+            for (size_t c = 0; c < channels.size(); ++c)
+            {
+                auto& samples = channels[c];
+                samples.resize(samples.size() + static_cast<size_t>(count));
+                destinations[c] = samples.data() + samples.size() - static_cast<size_t>(count);
+                if (cache != nullptr)
+                    std::memcpy(destinations[c], cache->channels[c].data() + position,
+                                static_cast<size_t>(count) * sizeof(float));
+            }
+            if (cache == nullptr &&
+                !reader->read(destinations.data(), numChannels, position, count))
+            {
+                reportFailure(position);
+                return false;
+            }
+        }
+
+    auto tone =
+        std::make_shared<const vorn::RoomTone>(sampleRate, found.stretches, std::move(channels));
+    if (tone->empty())
+        out.missing = vorn::NoRoomTone::tooShort;
+    else
+        out.tone = std::move(tone);
+    return true;
 }
 
 std::shared_ptr<AudioCache> VornDocumentController::AnalysisJob::allocateCache()
@@ -191,7 +245,8 @@ void VornDocumentController::AnalysisJob::reportFailure(long long position)
 }
 
 void VornDocumentController::AnalysisJob::publish(std::shared_ptr<const vorn::Envelope> envelope,
-                                                  std::shared_ptr<AudioCache> cache)
+                                                  std::shared_ptr<AudioCache> cache,
+                                                  RoomToneRead roomTone)
 {
     const juce::ScopedLock lock(controller->sourcesLock);
     if (!isOwnSource())
@@ -203,6 +258,14 @@ void VornDocumentController::AnalysisJob::publish(std::shared_ptr<const vorn::En
         previous = std::exchange(source->cache, std::move(cache));
     }
     source->retiredCache = std::move(previous);
+
+    std::shared_ptr<const vorn::RoomTone> previousTone;
+    {
+        const juce::SpinLock::ScopedLockType data(source->dataLock);
+        previousTone = std::exchange(source->roomTone, std::move(roomTone.tone));
+        source->roomToneMissing = roomTone.missing;
+    }
+    source->retiredRoomTone = std::move(previousTone);
 
     std::shared_ptr<const vorn::Envelope> replaced;
     {

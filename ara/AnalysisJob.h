@@ -4,6 +4,7 @@
 #include "ara/SourceReaders.h"
 #include "ara/VornDocumentController.h"
 #include "engine/Envelope.h"
+#include "engine/RoomTone.h"
 
 #include <atomic>
 #include <functional>
@@ -15,7 +16,8 @@ namespace vornara
 {
 
 // Reads one source once, on the controller's analysis thread: builds its envelope, keeps its
-// audio in memory when it is small enough, and publishes both if the source is still alive.
+// audio in memory when it is small enough, takes its room tone, and publishes them if the
+// source is still alive.
 class VornDocumentController::AnalysisJob : public juce::ThreadPoolJob
 {
 public:
@@ -30,11 +32,20 @@ public:
     JobStatus runJob() override;
 
 private:
+    struct RoomToneRead
+    {
+        std::shared_ptr<const vorn::RoomTone> tone; // null when there is none
+        vorn::NoRoomTone missing = vorn::NoRoomTone::empty;
+    };
+
     std::shared_ptr<AudioCache> allocateCache();
+    // False when the job must end: asked to, or a read failed (and was reported).
+    bool readRoomTone(const vorn::Envelope& envelope, const AudioCache* cache, RoomToneRead& out);
     // Both with the controller's sourcesLock held.
     bool isOwnSource() const;
     void reportFailure(long long position);
-    void publish(std::shared_ptr<const vorn::Envelope> envelope, std::shared_ptr<AudioCache> cache);
+    void publish(std::shared_ptr<const vorn::Envelope> envelope, std::shared_ptr<AudioCache> cache,
+                 RoomToneRead roomTone);
 
     VornDocumentController* controller;
     // Only dereferenced once it is known to be the source this job reads: still in the

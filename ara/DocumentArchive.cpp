@@ -6,7 +6,8 @@
 // Controls added since follow the records, for old builds to leave unread, and only when some
 // clip sets one, so that an archive without them is the same bytes as before:
 //   count (int64), then per record: persistent ID (UTF-8, zero byte), payload length (int32),
-//   payload: depth (float32). A reader takes the fields it knows and skips the rest.
+//   payload: depth (float32), room tone (1 byte). A reader takes the fields it knows and skips
+//   the rest; a payload that ends early leaves the later fields as they were.
 #include "ara/VornAudioModification.h"
 #include "ara/VornDocumentController.h"
 #include "engine/ControlRanges.h"
@@ -21,7 +22,7 @@ namespace
 {
 
 constexpr int recordVersion = 1;
-constexpr int extensionLength = 4;
+constexpr int extensionLength = 5;
 constexpr int longestExtension = 1 << 16; // more is garbage, not a later layout
 
 // Reads fixed-size fields and remembers whether every byte asked for arrived: a stream that
@@ -89,14 +90,15 @@ private:
 
 bool writesExtension(const VornAudioModification& modification)
 {
-    return modification.depthDb != vorn::Controls{}.depthDb;
+    const vorn::Controls usual;
+    return modification.depthDb != usual.depthDb || modification.roomTone != usual.roomTone;
 }
 
 bool writeExtension(juce::OutputStream& out, const VornAudioModification& modification)
 {
     const auto& id = modification.getPersistentID();
     return out.write(id.c_str(), id.size() + 1) && out.writeInt(extensionLength) &&
-           out.writeFloat(modification.depthDb);
+           out.writeFloat(modification.depthDb) && out.writeByte(modification.roomTone ? 1 : 0);
 }
 
 // A clip restored from the records, waiting for what the extension adds.
@@ -126,9 +128,14 @@ void readExtension(ArchiveReader& reader, juce::ARAInputStream& input,
         const auto depthDb = field.floatValue();
         if (!field.whole())
             continue;
+        const auto roomTone = field.flag();
         for (auto& r : restored)
             if (r.id == id)
+            {
                 r.controls.depthDb = depthDb;
+                if (field.whole())
+                    r.controls.roomTone = roomTone;
+            }
     }
 }
 

@@ -20,6 +20,7 @@ void VornAudioModification::setControls(const vorn::Controls& c)
     trimOn = c.trimOn;
     slices = c.slices;
     depthDb = c.depthDb;
+    roomTone = c.roomTone;
     ++controlsVersion;
 }
 
@@ -35,6 +36,7 @@ vorn::Controls VornAudioModification::getControls() const
     c.trimOn = trimOn;
     c.slices = slices;
     c.depthDb = depthDb;
+    c.roomTone = roomTone;
     return c;
 }
 

@@ -23,7 +23,7 @@ public:
     int seenEnvelopeVersion = -1;
 
     // The controls, written on the message thread and read anywhere; the audio thread reads
-    // only trimOn, fadeMs and depthDb.
+    // only trimOn, fadeMs, depthDb and roomTone.
     std::atomic<float> thresholdDb{-45.0f};
     std::atomic<float> preRollMs{10.0f};
     std::atomic<float> tailMs{150.0f};
@@ -33,6 +33,7 @@ public:
     std::atomic<bool> trimOn{true};
     std::atomic<bool> slices{false};
     std::atomic<float> depthDb{vorn::Controls{}.depthDb};
+    std::atomic<bool> roomTone{false};
 
     // Grows after every change of the controls, so the segments follow the complete new set.
     std::atomic<int> controlsVersion{0};

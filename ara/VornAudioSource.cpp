@@ -18,3 +18,15 @@ std::shared_ptr<vornara::AudioCache> VornAudioSource::copyCache()
     const juce::SpinLock::ScopedLockType lock(dataLock);
     return cache;
 }
+
+std::shared_ptr<const vorn::RoomTone> VornAudioSource::copyRoomTone()
+{
+    const juce::SpinLock::ScopedLockType lock(dataLock);
+    return roomTone;
+}
+
+vorn::NoRoomTone VornAudioSource::copyRoomToneMissing()
+{
+    const juce::SpinLock::ScopedLockType lock(dataLock);
+    return roomToneMissing;
+}

@@ -3,6 +3,7 @@
 #include "ara/AudioCache.h"
 #include "ara/SourceReaders.h"
 #include "engine/Envelope.h"
+#include "engine/RoomTone.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,13 +34,18 @@ public:
     int seenFailedReads = 0;
     juce::uint32 failureSeenMs = 0;
 
-    // Guards the three pointers below; held only to copy or swap a pointer.
+    // Guards the pointers below and roomToneMissing; held only to copy or swap them.
     juce::SpinLock dataLock;
     std::shared_ptr<const vorn::Envelope> envelope;
     std::shared_ptr<vornara::AudioCache> cache;
     // The cache that `cache` replaced: kept until the next replacement so that the audio thread
     // never drops the last reference.
     std::shared_ptr<vornara::AudioCache> retiredCache;
+    // The recording's room tone, published with the envelope; null or empty when it has none,
+    // then roomToneMissing says why. The replaced one is kept as the cache is.
+    std::shared_ptr<const vorn::RoomTone> roomTone;
+    std::shared_ptr<const vorn::RoomTone> retiredRoomTone;
+    vorn::NoRoomTone roomToneMissing = vorn::NoRoomTone::empty;
 
     // Grows after every publication of cache and envelope.
     std::atomic<int> envelopeVersion{0};
@@ -50,6 +56,9 @@ public:
 
     std::shared_ptr<const vorn::Envelope> copyEnvelope();
     std::shared_ptr<vornara::AudioCache> copyCache();
+    std::shared_ptr<const vorn::RoomTone> copyRoomTone();
+    // Why the recording has no room tone, once read; none when it has.
+    vorn::NoRoomTone copyRoomToneMissing();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornAudioSource)
 };

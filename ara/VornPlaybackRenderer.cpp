@@ -100,6 +100,7 @@ VornPlaybackRenderer::VornPlaybackRenderer(ARA::PlugIn::DocumentController* araC
 VornPlaybackRenderer::~VornPlaybackRenderer()
 {
     readBuffer.setSize(0, 0);
+    fillBuffer.setSize(0, 0);
     dropAllReaders();
 }
 
@@ -139,6 +140,7 @@ void VornPlaybackRenderer::prepareToPlay(double newSampleRate, int newMaximumSam
     maximumSamplesPerBlock = newMaximumSamplesPerBlock;
     useBuffering = buffering;
     readBuffer.setSize(maxSourceChannels, maximumSamplesPerBlock);
+    fillBuffer.setSize(1, maximumSamplesPerBlock);
     prepared = true;
     createMissingReaders();
 }
@@ -310,7 +312,7 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
         const auto sourcePosition = sourceSamples.start - regionRange.start + start;
         if (!readPiece(source, found->second, sourcePosition, count, timeoutMs))
             return false;
-        gatePiece(modification, sourceChannels, sourcePosition, count);
+        gatePiece(modification, source, sourcePosition, count);
 
         // A mono clip fills every track channel; a wider one gives each track channel its own.
         const int outputOffset = static_cast<int>(start - blockStart);
@@ -360,9 +362,10 @@ bool VornPlaybackRenderer::readPiece(VornAudioSource& source, PossiblyBufferedRe
     return reader.reader->read(destination, channels, position, count);
 }
 
-void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, int numSourceChannels,
+void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, VornAudioSource& source,
                                      long long position, int count) noexcept
 {
+    const int numSourceChannels = source.getChannelCount();
     if (bypassed)
         return;
 
@@ -378,10 +381,29 @@ void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, int nu
 
     const double fadeMs = modification.fadeMs;
     const auto fadeSamples = std::llround(fadeMs * 0.001 * sampleRate);
-    const vorn::CutSound cut{vorn::depthGain(modification.depthDb), cutsOnly};
+    // Room tone takes the depth's place; a recording without any keeps its cuts silent.
+    const bool roomToneOn = modification.roomTone;
+    vorn::CutSound cut{roomToneOn ? 0.0f : vorn::depthGain(modification.depthDb), cutsOnly};
+
+    // Only tried, as the cache is: the lock is held just to copy a pointer.
+    std::shared_ptr<const vorn::RoomTone> roomTone;
+    if (roomToneOn && !cutsOnly && count <= fillBuffer.getNumSamples())
+    {
+        const juce::SpinLock::ScopedTryLockType lock(source.dataLock);
+        if (lock.isLocked())
+            roomTone = source.roomTone;
+    }
+    const bool filled = roomTone != nullptr && !roomTone->empty();
     for (int c = 0; c < numSourceChannels; ++c)
+    {
+        if (filled)
+        {
+            vorn::renderRoomTone(*roomTone, c, fillBuffer.getWritePointer(0), count, position);
+            cut.fill = fillBuffer.getReadPointer(0);
+        }
         vorn::applyGate(readBuffer.getWritePointer(c), count, position, *segments, fadeSamples,
                         cut);
+    }
 }
 
 void VornPlaybackRenderer::warmUpReaders(long long position) noexcept

@@ -94,6 +94,8 @@ private:
     std::map<juce::ARAAudioSource*, PossiblyBufferedReader> readers;
     // Scratch into which each clip is read: maxSourceChannels x maximumSamplesPerBlock.
     juce::AudioBuffer<float> readBuffer;
+    // One channel's room tone for a piece: 1 x maximumSamplesPerBlock.
+    juce::AudioBuffer<float> fillBuffer;
 
 public:
     // Blocks rendered with both locks held, and whether the transport was playing in the last
@@ -113,7 +115,7 @@ private:
                       long long blockStart, long long blockEnd, int timeoutMs) noexcept;
     bool readPiece(VornAudioSource& source, PossiblyBufferedReader& reader, long long position,
                    int count, int timeoutMs) noexcept;
-    void gatePiece(VornAudioModification& modification, int numSourceChannels, long long position,
+    void gatePiece(VornAudioModification& modification, VornAudioSource& source, long long position,
                    int count) noexcept;
     void warmUpReaders(long long position) noexcept;
 

@@ -38,6 +38,7 @@ vorn::Controls load()
     c.depthDb = readControl(*file, "depth", vorn::depthDbRange, usual.depthDb);
     c.allSilences = family::readFlag(*file, "all", usual.allSilences);
     c.slices = family::readFlag(*file, "slices", usual.slices);
+    c.roomTone = family::readFlag(*file, "roomTone", usual.roomTone);
     return c;
 }
 
@@ -52,6 +53,7 @@ void save(const vorn::Controls& controls)
     file->setValue("depth", static_cast<double>(controls.depthDb));
     file->setValue("all", controls.allSilences);
     file->setValue("slices", controls.slices);
+    file->setValue("roomTone", controls.roomTone);
     file->saveIfNeeded();
 }
 

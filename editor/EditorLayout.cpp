@@ -42,8 +42,12 @@ EditorLayout layoutEditor(int width, int height)
     auto modeRow =
         juce::Rectangle<int>(l.controlsPanel.getX() + 20, l.controlsPanel.getBottom() - 46,
                              l.controlsPanel.getWidth() - 40, 28);
-    l.modeSwitch = modeRow.removeFromLeft(230);
-    l.trimToggle = modeRow.removeFromRight(120);
+    // Room tone goes beside Trim on; at the smallest widths the three share what there is.
+    const auto spare = modeRow.getWidth() - 2 * 12;
+    l.modeSwitch = modeRow.removeFromLeft(juce::jmin(230, spare * 46 / 100));
+    l.trimToggle = modeRow.removeFromRight(juce::jmin(120, spare * 27 / 100));
+    modeRow.removeFromRight(12);
+    l.roomToneToggle = modeRow.removeFromRight(juce::jmin(130, modeRow.getWidth() - 12));
     // In the strip between Hear the cuts and the bypass: the row of the mode switch has too
     // little room left at the smallest width.
     const auto depthLeft = l.listenToggle.getRight() + 16;

@@ -18,7 +18,7 @@ struct EditorLayout
     juce::Rectangle<int> controlsPanel;
     std::array<juce::Rectangle<int>, 5> knobCells; // one column per knob, caption included
     std::array<juce::Rectangle<int>, 5> knobs;
-    juce::Rectangle<int> modeSwitch, depthSlider, trimToggle;
+    juce::Rectangle<int> modeSwitch, depthSlider, roomToneToggle, trimToggle;
 };
 
 EditorLayout layoutEditor(int width, int height);

@@ -8,6 +8,16 @@
 
 #include <cmath>
 
+namespace
+{
+
+constexpr const char* roomToneTip =
+    "Fill the cut parts with the recording's own room tone instead of silence, so that the room "
+    "goes on between the sentences. Taken from its quietest steady stretches, at the level it "
+    "was recorded; the depth does not apply.";
+
+} // namespace
+
 VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
     : host(editorHost), tips(this), wave(editorHost)
 {
@@ -62,6 +72,14 @@ VornEditorContent::VornEditorContent(VornEditorHost& editorHost)
         push([on](vorn::Controls& c) { c.trimOn = on; });
     };
     addAndMakeVisible(trimToggle);
+
+    roomToneToggle.setTooltip(roomToneTip);
+    roomToneToggle.onClick = [this]
+    {
+        const auto on = roomToneToggle.getToggleState();
+        push([on](vorn::Controls& c) { c.roomTone = on; });
+    };
+    addAndMakeVisible(roomToneToggle);
 
     modeSwitch.labels = {"Ends only", "All silences"};
     modeSwitch.setTooltip("Ends only: cut just the silence at the start and the end. All "
@@ -163,6 +181,24 @@ void VornEditorContent::syncFromClip()
     if (modeSwitch.getSelected() != mode)
         modeSwitch.setSelected(mode);
     trimToggle.setToggleState(display.controls.trimOn, juce::dontSendNotification);
+    roomToneToggle.setToggleState(display.controls.roomTone, juce::dontSendNotification);
+}
+
+void VornEditorContent::showRoomTone()
+{
+    // Room tone takes the place of the depth; a recording without any says so on the switch.
+    const auto on = display.controls.roomTone;
+    depthSlider.setEnabled(!on);
+    depthSlider.setAlpha(on ? 0.4f : 1.0f);
+    const auto missing = on && display.hasRegion && display.roomToneMissing.isNotEmpty();
+    const juce::String text = missing ? "No room tone" : "Room tone";
+    const auto tip = missing ? "This recording has no room tone to fill the cuts with (" +
+                                   display.roomToneMissing + "), so they stay silent."
+                             : juce::String(roomToneTip);
+    if (roomToneToggle.getButtonText() != text)
+        roomToneToggle.setButtonText(text);
+    if (roomToneToggle.getTooltip() != tip)
+        roomToneToggle.setTooltip(tip);
 }
 
 void VornEditorContent::timerCallback()
@@ -189,6 +225,7 @@ void VornEditorContent::timerCallback()
     const auto allSilences = display.controls.allSilences;
     gapSlider.setEnabled(allSilences);
     gapSlider.setAlpha(allSilences ? 1.0f : 0.4f);
+    showRoomTone();
 
     const auto exportable = display.hasRegion && display.envelope != nullptr;
     exportButton.setEnabled(exportable);
@@ -256,4 +293,5 @@ void VornEditorContent::resized()
     modeSwitch.setBounds(layout.modeSwitch);
     depthSlider.setBounds(layout.depthSlider);
     trimToggle.setBounds(layout.trimToggle);
+    roomToneToggle.setBounds(layout.roomToneToggle);
 }

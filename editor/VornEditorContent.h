@@ -39,6 +39,7 @@ public:
     void pushKnob(size_t index);
     // Shows the displayed clip's values, without notifying anybody; a held knob is left alone.
     void syncFromClip();
+    void showRoomTone();
 
     struct Readout
     {
@@ -75,6 +76,7 @@ public:
     juce::Slider fadeSlider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow};
     juce::Slider depthSlider;
     juce::ToggleButton trimToggle{"Trim on"};
+    juce::ToggleButton roomToneToggle{"Room tone"};
     juce::ToggleButton listenToggle{"Hear the cuts"};
     juce::TextButton exportButton{"Export"};
     ExportChip exportChip;

@@ -18,7 +18,17 @@ struct Controls
     bool trimOn = true;         // false: the clip plays untrimmed
     bool slices = false;        // kept and persisted; nothing reads it yet
     float depthDb = -61.0f;     // gain of the cut parts; below -60 dB they are silent
+    bool roomTone = false;      // the cut parts play the recording's room tone; depth aside
 };
+
+// All values equal, bit for bit where they are numbers.
+inline bool sameControls(const Controls& a, const Controls& b)
+{
+    return a.thresholdDb == b.thresholdDb && a.preRollMs == b.preRollMs && a.tailMs == b.tailMs &&
+           a.gapMs == b.gapMs && a.fadeMs == b.fadeMs && a.allSilences == b.allSilences &&
+           a.trimOn == b.trimOn && a.slices == b.slices && a.depthDb == b.depthDb &&
+           a.roomTone == b.roomTone;
+}
 
 // The values segment finding reads.
 struct Settings

@@ -42,6 +42,7 @@ void applyGate(float* samples, int numSamples, long long startSample,
         return;
 
     const float depth = cut.depthGain;
+    const float* fill = cut.cutsOnly ? nullptr : cut.fill;
     // With no depth the level is the fade gain itself, bit for bit.
     const auto level = [depth, cut](float g)
     {
@@ -49,11 +50,25 @@ void applyGate(float* samples, int numSamples, long long startSample,
         return cut.cutsOnly ? 1.0f - kept : kept;
     };
     const float outside = level(0.0f);
-    const float middle = level(1.0f);
+    const float middle = fill != nullptr ? 1.0f : level(1.0f);
+    const auto cutAway = [samples, fill, outside](long long d, long long count)
+    {
+        if (fill != nullptr)
+            std::memcpy(samples + d, fill + d, static_cast<size_t>(count) * sizeof(float));
+        else
+            scale(samples + d, count, outside);
+    };
+    const auto fadeAt = [samples, fill, &level](long long d, float g)
+    {
+        if (fill != nullptr)
+            samples[d] = samples[d] * g + fill[d] * std::sqrt(1.0f - g * g);
+        else
+            samples[d] *= level(g);
+    };
 
     if (segments.empty())
     {
-        scale(samples, numSamples, outside);
+        cutAway(0, numSamples);
         return;
     }
 
@@ -66,14 +81,14 @@ void applyGate(float* samples, int numSamples, long long startSample,
                                                   [i](const Segment& s) { return s.end <= i; });
         if (segment == segments.end())
         {
-            scale(samples + d, numSamples - d, outside);
+            cutAway(d, numSamples - d);
             return;
         }
 
         if (segment->start > i)
         {
             const long long count = std::min(segment->start - i, numSamples - d);
-            scale(samples + d, count, outside);
+            cutAway(d, count);
             d += count;
             continue;
         }
@@ -97,7 +112,7 @@ void applyGate(float* samples, int numSamples, long long startSample,
                 continue;
             }
             const long long k = 1 + std::min(pos - s, e - 1 - pos);
-            samples[pos - startSample] *= level(fadeGain(k, fade));
+            fadeAt(pos - startSample, fadeGain(k, fade));
             ++pos;
         }
         d = stop - startSample;

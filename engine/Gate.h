@@ -10,10 +10,14 @@ namespace vorn
 // How the cut parts sound. The gain at a position is depthGain outside the kept segments, 1 in
 // their middle and, in a fade, goes between the two along a raised cosine. cutsOnly takes one
 // minus that gain: what the ordinary gate takes away, so that the two add up to the input.
+// A fill replaces the cut parts instead, depth aside: with the fade's gain g the result is
+// x * g + fill * sqrt(1 - g * g), so that room tone and the noise under the kept signal cross
+// with equal power. cutsOnly ignores it.
 struct CutSound
 {
     float depthGain = 0.0f; // 0: the cut parts are silent
     bool cutsOnly = false;
+    const float* fill = nullptr; // the block's room tone for this channel, numSamples long
 };
 
 // Applies that gain to one channel's block, in place, with a raised-cosine fade of at most

@@ -80,6 +80,8 @@ VornDisplay VornProcessor::displayedClip() const
     display.regionStart = range.start;
     display.regionEnd = range.end;
     display.envelope = source->copyEnvelope();
+    if (display.envelope != nullptr)
+        display.roomToneMissing = vorn::describe(source->copyRoomToneMissing());
     display.segments = modification->copySegments();
     display.controls = modification->getControls();
     display.playhead = playheadNow();

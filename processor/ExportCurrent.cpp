@@ -76,6 +76,8 @@ vorn::ExportResult VornProcessor::exportCurrentTo(const juce::File& folder,
     input.segments = vorn::findSegments(*envelope, settings);
     input.fadeMs = settings.fadeMs;
     input.depthDb = clipControls.depthDb;
+    input.roomTone = clipControls.roomTone;
+    input.roomToneSamples = source->copyRoomTone();
     input.playbackStart = region->getStartInPlaybackTime();
     input.folder = folder;
     input.format = format;

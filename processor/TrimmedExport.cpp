@@ -87,7 +87,14 @@ ExportResult exportVorns(const ExportInput& input)
 
     const auto fadeSamples =
         std::llround(static_cast<double>(input.fadeMs) * 0.001 * input.sampleRate);
-    const CutSound cut{depthGain(input.depthDb), false};
+    CutSound cut{input.roomTone ? 0.0f : depthGain(input.depthDb), false};
+    const auto* roomTone =
+        input.roomTone && input.roomToneSamples != nullptr && !input.roomToneSamples->empty()
+            ? input.roomToneSamples.get()
+            : nullptr;
+    std::vector<float> fill(roomTone != nullptr ? static_cast<size_t>(chunkFrames) : 0);
+    if (roomTone != nullptr)
+        cut.fill = fill.data();
     const auto file = input.folder.getChildFile(exportFileName(input.name));
     const auto writeFailed = "Could not write " + file.getFileName();
 
@@ -125,6 +132,8 @@ ExportResult exportVorns(const ExportInput& input)
             const bool dithers = input.dither && input.format == SampleFormat::int16;
             for (int c = 0; c < input.numChannels; ++c)
             {
+                if (roomTone != nullptr)
+                    renderRoomTone(*roomTone, c, fill.data(), n, p);
                 applyGate(buffer.getWritePointer(c), n, p, kept, fadeSamples, cut);
                 if (dithers)
                     ditherTo16Bits(buffer.getWritePointer(c), n, p - input.regionStart, c);

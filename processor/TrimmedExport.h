@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/RoomTone.h"
 #include "engine/Segment.h"
 #include "processor/WavWriter.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vorn
@@ -20,7 +22,10 @@ struct ExportInput
     long long regionEnd = 0;       // one past the clip's last sample
     std::vector<Segment> segments; // kept segments of the whole source
     float fadeMs = 5.0f;
-    float depthDb = -61.0f;      // the cut parts' level; off: silent
+    float depthDb = -61.0f; // the cut parts' level; off: silent
+    // The cut parts' room tone, in the depth's place; null: none (silent when roomTone is set).
+    bool roomTone = false;
+    std::shared_ptr<const RoomTone> roomToneSamples;
     double playbackStart = -1.0; // the clip's start on the timeline, seconds
     juce::String name = "vorn";  // base of the file name
     juce::File folder;

@@ -35,6 +35,9 @@ struct VornDisplay
     vorn::Controls controls; // the clip's, or the instance's when no clip is shown
     VornPlayhead playhead;
     std::optional<vorn::ThresholdSuggestion> suggestion; // the clip's, once it has been analysed
+    // Why the clip's recording has no room tone to fill its cuts with, once it has been
+    // analysed; empty when it has one.
+    juce::String roomToneMissing;
 };
 
 // The editor's only view of the processor. Message thread only.

@@ -48,7 +48,8 @@ bool samePicture(const VornDisplay& a, const VornDisplay& b)
            a.segments == b.segments && a.regionStart == b.regionStart &&
            a.regionEnd == b.regionEnd && a.sampleRate == b.sampleRate &&
            a.controls.thresholdDb == b.controls.thresholdDb &&
-           a.controls.depthDb == b.controls.depthDb;
+           a.controls.depthDb == b.controls.depthDb && a.controls.roomTone == b.controls.roomTone &&
+           a.roomToneMissing == b.roomToneMissing;
 }
 
 } // namespace

@@ -116,6 +116,7 @@ private:
         double sampleRate = 0.0;
         float thresholdDb = 0.0f;
         float depthDb = 0.0f;
+        float roomToneLevel = 0.0f;
         int hoveredControl = 0;
         juce::uint32 line = 0, accent = 0, text = 0, textDim = 0, knob = 0, surface = 0;
         bool operator==(const LayerKey&) const;

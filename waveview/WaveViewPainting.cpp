@@ -52,6 +52,19 @@ juce::Colour scaledAlpha(juce::Colour colour, float alphaScale)
     return colour.withAlpha(static_cast<juce::uint8>(alpha));
 }
 
+// The peak level room tone plays at in the cut parts, that of the floor it is taken from; 0
+// when the cut parts get none.
+float roomToneLevel(const VornDisplay& display)
+{
+    const auto& suggestion = display.suggestion;
+    if (!display.controls.roomTone || display.envelope == nullptr ||
+        display.roomToneMissing.isNotEmpty() || !suggestion ||
+        suggestion->missing == vorn::NoSuggestion::empty ||
+        suggestion->missing == vorn::NoSuggestion::digitalSilence)
+        return 0.0f;
+    return std::pow(10.0f, suggestion->noiseFloorDb / 20.0f);
+}
+
 } // namespace
 
 double VornWaveView::xOfTime(double seconds) const
@@ -72,7 +85,11 @@ void VornWaveView::drawColumns(juce::Graphics& g, juce::Rectangle<float> area,
     const auto cut = scaledAlpha(palette.textDim.withAlpha(0.45f), alphaScale);
     // Cut parts that keep some sound are tinted, however quiet, and show it at the level they
     // play over what was there.
-    const auto cutGain = vorn::depthGain(display.controls.depthDb);
+    const auto fillLevel = roomToneLevel(display);
+    // Room tone takes the depth's place, and where the recording has none the cuts are silent.
+    const auto cutGain =
+        display.controls.roomTone ? 0.0f : vorn::depthGain(display.controls.depthDb);
+    const auto keepsSound = cutGain > 0.0f || fillLevel > 0.0f;
     const auto cutSound = kept.withMultipliedAlpha(0.5f);
     const auto cutKeeping = cut.interpolatedWith(kept, 0.3f);
     const auto centre = area.getY() + area.getHeight() / 2.0f;
@@ -88,13 +105,15 @@ void VornWaveView::drawColumns(juce::Graphics& g, juce::Rectangle<float> area,
 
     for (size_t i = 0; i < columns.size(); ++i)
     {
-        g.setColour(columns[i].kept ? kept : cutGain > 0.0f ? cutKeeping : cut);
+        g.setColour(columns[i].kept ? kept : keepsSound ? cutKeeping : cut);
         column(i, columns[i].level);
-        if (!columns[i].kept && cutGain > 0.0f && columns[i].level > 0.0f)
-        {
-            g.setColour(cutSound);
+        if (columns[i].kept)
+            continue;
+        g.setColour(cutSound);
+        if (fillLevel > 0.0f)
+            column(i, fillLevel);
+        else if (cutGain > 0.0f && columns[i].level > 0.0f)
             column(i, columns[i].level * cutGain);
-        }
     }
 }
 
@@ -107,8 +126,9 @@ bool VornWaveView::LayerKey::operator==(const LayerKey& o) const
            sameOwner(envelope, o.envelope) && sameOwner(segments, o.segments) &&
            regionStart == o.regionStart && regionEnd == o.regionEnd && sampleRate == o.sampleRate &&
            thresholdDb == o.thresholdDb && depthDb == o.depthDb &&
-           hoveredControl == o.hoveredControl && line == o.line && accent == o.accent &&
-           text == o.text && textDim == o.textDim && knob == o.knob && surface == o.surface;
+           roomToneLevel == o.roomToneLevel && hoveredControl == o.hoveredControl &&
+           line == o.line && accent == o.accent && text == o.text && textDim == o.textDim &&
+           knob == o.knob && surface == o.surface;
 }
 
 void VornWaveView::drawGround(juce::Graphics& g, int waveH) const
@@ -188,6 +208,7 @@ VornWaveView::LayerKey VornWaveView::layerKeyNow(float scale) const
     key.sampleRate = display.sampleRate;
     key.thresholdDb = display.controls.thresholdDb;
     key.depthDb = display.controls.depthDb;
+    key.roomToneLevel = roomToneLevel(display);
     key.hoveredControl = hoveredControl;
     key.line = palette.line.getARGB();
     key.accent = palette.accent.getARGB();

@@ -60,6 +60,19 @@ void applySuggestedThresholds(Track& track)
     track.updateSegments();
 }
 
+void warnOfMissingRoomTone(const Track& track)
+{
+    for (const auto& clip : track.getClips())
+    {
+        if (!track.plugInModification(clip).roomTone)
+            continue;
+        auto& source = track.plugInSource(clip);
+        if (source.copyRoomTone() == nullptr)
+            reportWarning("'" + clip.name + "' has no room tone to fill its cuts with (" +
+                          vorn::describe(source.copyRoomToneMissing()) + "); they stay silent");
+    }
+}
+
 void printClipLevels(const Track& track, std::FILE* destination)
 {
     for (const auto& clip : track.getClips())

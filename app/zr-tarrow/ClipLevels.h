@@ -11,6 +11,10 @@ namespace zrtarrow
 // threshold it has, and a warning names it and says why.
 void applySuggestedThresholds(Track& track);
 
+// Names each clip that is to be filled with room tone but has none, and why; its cuts stay
+// silent.
+void warnOfMissingRoomTone(const Track& track);
+
 // "take: noise floor -60.2 dB, sound -12.1 dB, margin 48.1 dB, suggested threshold -55.3 dB",
 // one line a clip.
 void printClipLevels(const Track& track, std::FILE* destination);

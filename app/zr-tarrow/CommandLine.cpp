@@ -196,6 +196,14 @@ const std::vector<Flag>& flags()
         control("--min-silence", vorn::gapMsRange, &Options::minSilenceMs),
         control("--fade", vorn::fadeMsRange, &Options::fadeMs),
         depth(),
+        {"--fill", std::nullopt, true,
+         [](Options& o, const juce::String& value)
+         {
+             if (value != "roomtone" && value != "silence")
+                 return juce::String("--fill takes roomtone or silence");
+             o.roomTone = value == "roomtone";
+             return juce::String();
+         }},
     };
     return table;
 }
@@ -246,6 +254,9 @@ Options (left out: the values saved by the plug-in's editor, as for a new clip):
   --fade MS           1 to 50      fade at every cut
   --mode ends|all     cut only the ends, or every silence
   --depth DB|off      -60 to 0     level of the cut parts instead of silence; off: silence
+  --fill roomtone|silence          the cut parts filled with the recording's own room tone
+                                   (from its quietest steady stretches, at the level it was
+                                   recorded; depth aside), or silent (or at --depth)
   --no-trim           play the clips untrimmed
   --bypass            bypass the plug-in
   --cuts-only         render: only what the trims cut away, the kept parts silent

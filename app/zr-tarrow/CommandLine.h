@@ -43,6 +43,7 @@ struct Options
     std::optional<float> thresholdDb, preRollMs, tailMs, minSilenceMs, fadeMs, depthDb;
     bool autoThreshold = false; // each clip's own suggestion instead of thresholdDb
     std::optional<bool> allSilences;
+    std::optional<bool> roomTone; // the cut parts filled with each recording's room tone
 };
 
 struct Parsed

@@ -49,6 +49,8 @@ std::vector<UsedSetting> usedSettings(const Options& options)
     if (vorn::depthGain(depthDb) > 0.0f)
         used.push_back(
             {"depth", juce::String(depthDb) + " dB", options.depthDb ? "option" : "saved"});
+    if (options.roomTone.value_or(saved.roomTone))
+        used.push_back({"fill", "room tone", options.roomTone ? "option" : "saved"});
     const bool all = options.allSilences.value_or(saved.allSilences);
     used.push_back({"mode", all ? "all" : "ends",
                     options.allSilences        ? "option"

@@ -205,6 +205,7 @@ std::unique_ptr<Track> Track::openAnalysed(const Options& options, Progress& pro
     }
     if (options.autoThreshold)
         applySuggestedThresholds(*track);
+    warnOfMissingRoomTone(*track);
     return track;
 }
 
@@ -228,6 +229,7 @@ void Track::applyControls(const Options& options)
         c.fadeMs = options.fadeMs.value_or(c.fadeMs);
         c.depthDb = options.depthDb.value_or(c.depthDb);
         c.allSilences = options.allSilences.value_or(c.allSilences);
+        c.roomTone = options.roomTone.value_or(c.roomTone);
         c.trimOn = !options.noTrim;
         modification.setControls(c);
     }

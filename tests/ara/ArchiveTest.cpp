@@ -34,18 +34,28 @@ void appendRecord(juce::MemoryOutputStream& out, const char* id, int version,
     out.writeByte(c.slices ? 1 : 0);
 }
 
-// The controls that follow the records: one entry per clip, with a payload of length bytes
-// (the depth first, then zeros standing for fields of later builds).
-void appendExtension(juce::MemoryOutputStream& out,
-                     const std::vector<std::pair<const char*, float>>& depths, int length = 4)
+struct ExtensionEntry
 {
-    out.writeInt64(static_cast<juce::int64>(depths.size()));
-    for (const auto& [id, depthDb] : depths)
+    const char* id;
+    float depthDb;
+    bool roomTone = false;
+};
+
+// The controls that follow the records: one entry per clip, with a payload of length bytes
+// (the depth, the room tone when the length has room for it, then zeros standing for fields
+// of later builds).
+void appendExtension(juce::MemoryOutputStream& out, const std::vector<ExtensionEntry>& entries,
+                     int length = 5)
+{
+    out.writeInt64(static_cast<juce::int64>(entries.size()));
+    for (const auto& entry : entries)
     {
-        out.write(id, std::strlen(id) + 1);
+        out.write(entry.id, std::strlen(entry.id) + 1);
         out.writeInt(length);
-        out.writeFloat(depthDb);
-        for (int i = 4; i < length; ++i)
+        out.writeFloat(entry.depthDb);
+        if (length > 4)
+            out.writeByte(entry.roomTone ? 1 : 0);
+        for (int i = 5; i < length; ++i)
             out.writeByte(0);
     }
 }
@@ -183,9 +193,10 @@ TEST_F(Archive, StoredControlsAreLimitedToTheirRanges)
     }
 }
 
-// A project saved before depth opens as silence and saves the same bytes again; one saved now
-// with a depth opens with it here, and a build from before reads every record of it whole.
-TEST_F(Archive, DepthTravelsWithTheClipAndOlderArchivesStayReadable)
+// A project saved before depth and room tone opens as silence and saves the same bytes again; one
+// saved now with them opens with them here, and a build from before reads every record of it
+// whole.
+TEST_F(Archive, DepthAndRoomToneTravelWithTheClipAndOlderArchivesStayReadable)
 {
     const auto source = addSource(memoryAudio({{0.5f}}));
     const auto a = addClip(*document, source, "a");
@@ -202,6 +213,7 @@ TEST_F(Archive, DepthTravelsWithTheClipAndOlderArchivesStayReadable)
         {
             vorn::Controls c;
             c.depthDb = -6.0f;
+            c.roomTone = true;
             return c;
         }());
 
@@ -216,11 +228,14 @@ TEST_F(Archive, DepthTravelsWithTheClipAndOlderArchivesStayReadable)
     auto deep = ca;
     deep.depthDb = -18.0f;
     plugIn(a)->setControls(deep);
+    auto filled = cb;
+    filled.roomTone = true;
+    plugIn(b)->setControls(filled);
     juce::MemoryBlock fresh;
     ASSERT_TRUE(document->store(fresh, {both, -1}));
     juce::MemoryOutputStream expected;
     expected.write(old.getData(), old.getDataSize());
-    appendExtension(expected, {{"a", -18.0f}, {"b", vorn::Controls{}.depthDb}});
+    appendExtension(expected, {{"a", -18.0f, false}, {"b", vorn::Controls{}.depthDb, true}});
     EXPECT_EQ(fresh, expected.getMemoryBlock());
 
     const auto before = readAsBefore(fresh);
@@ -229,26 +244,34 @@ TEST_F(Archive, DepthTravelsWithTheClipAndOlderArchivesStayReadable)
     EXPECT_TRUE(vorntest::sameControls(before.at("b"), cb));
 
     plugIn(a)->setControls({});
+    plugIn(b)->setControls({});
     ASSERT_TRUE(document->restore(fresh));
     EXPECT_TRUE(vorntest::sameControls(plugIn(a)->getControls(), deep));
-    EXPECT_EQ(plugIn(b)->depthDb, vorn::Controls{}.depthDb);
+    EXPECT_TRUE(vorntest::sameControls(plugIn(b)->getControls(), filled));
 }
 
-// A later build may add fields to the extension; this one takes the depth and skips the rest,
-// and ignores an entry for a clip whose record it did not restore.
-TEST_F(Archive, LongerExtensionEntriesAreReadForTheirDepth)
+// A later build may add fields to the extension; this one takes the fields it knows and skips
+// the rest, takes a shorter entry's fields and leaves the missing ones as they were, and ignores
+// an entry for a clip whose record it did not restore.
+TEST_F(Archive, LongerAndShorterExtensionEntriesAreReadForWhatTheyHold)
 {
     const auto source = addSource(memoryAudio({{0.5f}}));
     const auto a = addClip(*document, source, "a");
     const auto b = addClip(*document, source, "b");
-    juce::MemoryOutputStream archive;
-    archive.writeInt64(1);
-    appendRecord(archive, "a", 1, {});
-    appendExtension(archive, {{"a", -24.0f}, {"b", -3.0f}}, 11);
-    EXPECT_TRUE(document->restore(archive.getMemoryBlock()));
-    EXPECT_EQ(plugIn(a)->depthDb, -24.0f);
-    EXPECT_EQ(plugIn(b)->depthDb, vorn::Controls{}.depthDb);
-    EXPECT_EQ(plugIn(b)->controlsVersion, 1);
+    for (const int length : {11, 4})
+    {
+        SCOPED_TRACE(length);
+        juce::MemoryOutputStream archive;
+        archive.writeInt64(1);
+        appendRecord(archive, "a", 1, {});
+        appendExtension(archive, {{"a", -24.0f, true}, {"b", -3.0f, true}}, length);
+        EXPECT_TRUE(document->restore(archive.getMemoryBlock()));
+        EXPECT_EQ(plugIn(a)->depthDb, -24.0f);
+        EXPECT_EQ(plugIn(a)->roomTone, length > 4);
+        EXPECT_EQ(plugIn(b)->depthDb, vorn::Controls{}.depthDb);
+        EXPECT_FALSE(plugIn(b)->roomTone);
+        EXPECT_EQ(plugIn(b)->controlsVersion, 1);
+    }
 }
 
 TEST_F(Archive, EmptyArchiveRestoresNothingAndSucceeds)

@@ -13,10 +13,10 @@ using vorntest::Clip;
 using vorntest::LoopingPlayHead;
 using vorntest::pattern;
 
-// Four clips on a stereo track: two kept in memory and cut, one never analysed (read through a
-// read-ahead that a slow host keeps behind, so realtime reads miss), and one added after the
-// host prepared, whose reader stays missing (the message loop does not run here): every path
-// of a block runs.
+// Four clips on a stereo track: two kept in memory and cut (the first with room tone to fill its
+// cuts), one never analysed (read through a read-ahead that a slow host keeps behind, so
+// realtime reads miss), and one added after the host prepared, whose reader stays missing (the
+// message loop does not run here): every path of a block runs.
 class RealtimeSafety : public vorntest::RendererFixture
 {
 protected:
@@ -24,10 +24,9 @@ protected:
     {
         RendererFixture::SetUp();
         bind();
-        std::vector<float> speech = pattern(48000, 1);
-        for (size_t i = 0; i < speech.size(); ++i)
-            if (i % 24000 >= 12000)
-                speech[i] *= 0.001f;
+        std::vector<float> speech = pattern(96000, 1);
+        for (size_t i = 12000; i < 84000; ++i)
+            speech[i] *= 0.001f;
         inMemory.push_back(addClip(audioOf({speech, speech}), span(0.0, 0.0, 1.0)));
         inMemory.push_back(addClip(audioOf({pattern(48000, 2)}), span(0.5, 0.25, 0.5)));
         for (const auto& clip : inMemory)
@@ -35,6 +34,7 @@ protected:
             analyse(clip.source);
             setTrim(clip, true, true);
         }
+        ASSERT_NE(plugIn(inMemory[0].source)->copyRoomTone(), nullptr);
         // Its analysis fails past the part the region plays, so it is never kept in memory.
         auto slowHost = audioOf({pattern(48000, 3)});
         slowHost->setDelayMs(3);
@@ -74,6 +74,7 @@ TEST_F(RealtimeSafety, TheAudioThreadNeverAllocatesOrFreesWhileTheDocumentChange
             auto controls = plugIn(clip.modification)->getControls();
             controls.thresholdDb = round % 2 == 0 ? -40.0f : -50.0f;
             controls.trimOn = round % 7 != 3;
+            controls.roomTone = round % 4 < 2;
             plugIn(clip.modification)->setControls(controls);
             controller()->timerCallback(); // swaps in the new segment list
             ASSERT_TRUE(audio.waitForBlocks(2));

@@ -370,6 +370,53 @@ class ZrTarrow(InstalledTool):
             self.assertLess(worst, 2.0 / 8388608, depth_db)
             self.assertGreaterEqual(max(abs(a) for a in audio[:segments[0][0]]), 0.9 * depth * 0.001)
 
+    def test_fill_roomtone_plays_the_rooms_own_noise_in_the_cuts_or_says_there_is_none(self):
+        # Bursts over a noise floor of about -52 dBFS RMS, with long pauses to take it from.
+        rng = random.Random(30)
+        layout = bursts([(1.5, 0), (1.0, 0.5), (1.5, 0), (0.8, 0.5), (1.5, 0)])
+        noisy = [s + rng.gauss(0.0, 0.0025) for s in layout]
+        write_wav(self.path("noisy.wav"), [noisy])
+        source = read_wav16(self.path("noisy.wav"))[0]
+        options = ["--mode", "all", "--threshold", "-30", "--fade", "5"]
+        (segments,) = self.analysed_segments(*options, "noisy.wav")
+
+        def rms(samples):
+            return math.sqrt(sum(v * v for v in samples) / len(samples))
+
+        for command in ("render", "export"):
+            out = ["-o", "out.wav"] if command == "render" else ["--out-dir", "out"]
+            result = self.run_tool(command, *options, "--fill", "roomtone", "--bits", "24", *out,
+                                   "noisy.wav")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn("fill room tone (option)", result.stdout + result.stderr)
+            self.assertNotIn("no room tone", result.stderr)
+            audio = read_wav24(self.path("out.wav" if command == "render" else
+                                         "out/noisy vorn.wav"))[0][0]
+            first, last = segments[0][0], segments[-1][1]
+            cut = audio[:first - 960] + audio[last + 960:]
+            floor = source[:first - 960] + source[last + 960:]
+            ratio_db = 20 * math.log10(rms(cut) / rms(floor))
+            self.assertLess(abs(ratio_db), 1.0, "the fill is at the room's level: %+.2f dB" % ratio_db)
+            start, end = segments[0]
+            middle = slice(start + 960, end - 960)
+            worst = max(abs(a - b) for a, b in zip(audio[middle], source[middle]))
+            self.assertLess(worst, 2.0 / 8388608, "the kept parts stay as they were")
+
+        # Digital silence between the words: nothing to fill with, said, and the cuts stay silent.
+        name = self.speech()
+        result = self.run_tool("render", "--mode", "all", "--fill", "roomtone", "--bits", "24",
+                               "-o", "out.wav", name)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("'take' has no room tone to fill its cuts with (", result.stderr)
+        self.assertIn("they stay silent", result.stderr)
+        (segments,) = self.analysed_segments("--mode", "all", name)
+        audio = read_wav24(self.path("out.wav"))[0][0]
+        self.assertEqual(max(abs(v) for v in audio[:segments[0][0]]), 0.0)
+
+        result = self.run_tool("render", "--fill", "noise", "-o", "out.wav", name)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("--fill takes roomtone or silence", result.stderr)
+
     def test_cuts_only_and_the_trimmed_render_add_up_to_the_bypassed_one(self):
         name = self.quiet_room()
         renders = {}

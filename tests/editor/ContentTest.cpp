@@ -113,6 +113,51 @@ TEST_F(Content, TheDepthBarSetsTheClipsDepthAndShowsTheClips)
     }
 }
 
+// The switch beside Trim on: it sets only the clip's room tone, puts the depth aside, says so
+// when the recording has none, and keeps clear of its neighbours at every size.
+TEST_F(Content, TheRoomToneSwitchFillsTheClipsCutsAndSaysWhenThereIsNone)
+{
+    host.showClip(2.0);
+    host.display.controls.depthDb = -20.0f;
+    content.timerCallback();
+    EXPECT_EQ(content.roomToneToggle.getButtonText(), "Room tone");
+    EXPECT_TRUE(content.depthSlider.isEnabled());
+
+    content.roomToneToggle.triggerClick();
+    pump(20);
+    ASSERT_EQ(host.pushes.size(), 1u);
+    EXPECT_TRUE(host.pushes.back().roomTone);
+    EXPECT_FLOAT_EQ(host.pushes.back().depthDb, -20.0f) << "only the room tone changes";
+    content.timerCallback();
+    EXPECT_TRUE(content.roomToneToggle.getToggleState());
+    EXPECT_FALSE(content.depthSlider.isEnabled()) << "room tone takes the depth's place";
+    EXPECT_EQ(content.roomToneToggle.getButtonText(), "Room tone");
+
+    host.display.roomToneMissing = "no quiet steady stretch";
+    content.timerCallback();
+    EXPECT_EQ(content.roomToneToggle.getButtonText(), "No room tone");
+    EXPECT_TRUE(content.roomToneToggle.getTooltip().contains("no quiet steady stretch"));
+
+    host.display.controls.roomTone = false; // the next clip has it off
+    content.timerCallback();
+    EXPECT_FALSE(content.roomToneToggle.getToggleState());
+    EXPECT_EQ(content.roomToneToggle.getButtonText(), "Room tone");
+    EXPECT_TRUE(content.depthSlider.isEnabled());
+
+    content.setVisible(true);
+    EXPECT_EQ(content.getComponentAt(content.getLayout().roomToneToggle.getCentre()),
+              &content.roomToneToggle);
+    for (const auto& l : {content.getLayout(), layoutEditor(480, 500), layoutEditor(2400, 1600)})
+    {
+        EXPECT_GE(l.roomToneToggle.getWidth(), 96);
+        EXPECT_GE(l.modeSwitch.getWidth(), 168);
+        EXPECT_TRUE(l.controlsPanel.contains(l.roomToneToggle));
+        EXPECT_FALSE(l.roomToneToggle.intersects(l.modeSwitch));
+        EXPECT_FALSE(l.roomToneToggle.intersects(l.trimToggle));
+        EXPECT_LT(l.roomToneToggle.getRight(), l.trimToggle.getX());
+    }
+}
+
 TEST_F(Content, HearTheCutsSwitchesTheHostAndNoControl)
 {
     content.listenToggle.triggerClick();

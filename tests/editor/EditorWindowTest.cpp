@@ -138,6 +138,7 @@ TEST_F(Window, TheHelpAuditListsEveryControlWithItsText)
         "Bypass: plays the sound as it came in",
         "How far the cut parts are turned down.",
         "Play only what the trim cuts away, to hear what goes.",
+        "Fill the cut parts with the recording's own room tone instead of silence",
     };
     for (const auto* text : helpTexts)
         EXPECT_TRUE(out.contains(text)) << text;

@@ -193,6 +193,55 @@ TEST(Gate, DepthOffAndOutOfRangeValuesAreSilence)
     EXPECT_EQ(plain, withDefault);
 }
 
+// Room tone in the cuts: the kept middles stay as they are, the cuts are the fill, and in a fade
+// the two cross with equal power whatever the depth. cutsOnly knows no fill.
+TEST(Gate, FillTakesThePlaceOfTheCutsWithEqualPowerFades)
+{
+    const Segments segments{{100, 300}, {301, 302}, {500, 700}};
+    const int fade = 20;
+    const auto input = noise(800, 5);
+    const auto fill = noise(800, 6);
+    const std::vector<float> zeros(800, 0.0f);
+    const std::vector<float> ones(800, 1.0f);
+    const auto gated = [&](std::vector<float> x, const std::vector<float>& f, vorn::CutSound cut)
+    {
+        cut.fill = f.data();
+        vorn::applyGate(x.data(), 800, 0, segments, fade, cut);
+        return x;
+    };
+    const auto kept = gated(ones, zeros, {});
+    const auto filled = gated(zeros, ones, {});
+    const auto out = gated(input, fill, {});
+    EXPECT_EQ(out, gated(input, fill, {vorn::depthGain(-20.0f), false}));
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const bool middle = (i >= 120 && i < 280) || (i >= 520 && i < 680);
+        const bool inside = (i >= 100 && i < 302) || (i >= 500 && i < 700);
+        if (middle)
+        {
+            ASSERT_EQ(out[i], input[i]) << i;
+        }
+        else if (!inside)
+        {
+            ASSERT_EQ(out[i], fill[i]) << i;
+        }
+        ASSERT_NEAR(kept[i] * kept[i] + filled[i] * filled[i], 1.0f, 1e-6f) << i;
+        ASSERT_NEAR(out[i], input[i] * kept[i] + fill[i] * filled[i], 1e-6f) << i;
+    }
+    EXPECT_EQ(kept, gateOnes(800, 0, segments, fade)) << "the fade's gain is the gate's own";
+
+    auto cutsOnly = input;
+    vorn::applyGate(cutsOnly.data(), 800, 0, segments, fade, {0.0f, true});
+    EXPECT_EQ(gated(input, fill, {0.0f, true}), cutsOnly);
+
+    // Blocks of seven see the same fill, each at its own place.
+    auto pieces = input;
+    for (int pos = 0; pos < 800; pos += 7)
+        vorn::applyGate(pieces.data() + pos, std::min(7, 800 - pos), pos, segments, fade,
+                        {0.0f, false, fill.data() + pos});
+    EXPECT_EQ(pieces, out);
+}
+
 // The seed of the randomized tests: VORN_GATE_SEED replays a run, printed by every run.
 unsigned gateSeed()
 {

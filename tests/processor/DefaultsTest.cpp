@@ -29,6 +29,7 @@ TEST_F(Defaults, SavedControlsComeBackAndTrimmingStaysOn)
     c.trimOn = false;
     c.slices = true;
     c.depthDb = -12.5f;
+    c.roomTone = true;
     vorndefaults::save(c);
 
     auto expected = c;
@@ -43,8 +44,8 @@ TEST_F(Defaults, SavedControlsComeBackAndTrimmingStaysOn)
     for (auto* e : xml->getChildIterator())
         keys.add(e->getStringAttribute("name"));
     keys.sort(false);
-    EXPECT_EQ(keys, juce::StringArray(
-                        {"all", "depth", "fade", "gap", "preRoll", "slices", "tail", "threshold"}));
+    EXPECT_EQ(keys, juce::StringArray({"all", "depth", "fade", "gap", "preRoll", "roomTone",
+                                       "slices", "tail", "threshold"}));
 }
 
 // The file is anyone's to edit, and older versions saved what they were given.
@@ -92,6 +93,7 @@ TEST_F(Defaults, NumbersTooLongToBeFiniteReadAsTheUsualDefaults)
     EXPECT_EQ(loaded.thresholdDb, -45.0f);
     EXPECT_TRUE(loaded.slices);
     EXPECT_EQ(loaded.depthDb, vorn::Controls{}.depthDb) << "a file from before depth: silence";
+    EXPECT_FALSE(loaded.roomTone) << "a file from before room tone: silence";
 }
 
 // Every yes-or-no setting of the three settings files and the state block, through one reader.

@@ -109,6 +109,39 @@ TEST_F(Paint, CutPartsThatKeepSoundShowItAtTheirDepth)
     view.setLookAndFeel(nullptr);
 }
 
+// Room tone plays at the level of the floor it is taken from, whatever was there and whatever
+// the depth; a recording without any keeps its cuts silent and grey.
+TEST_F(Paint, CutPartsFilledWithRoomToneShowItAtTheFloorsLevel)
+{
+    lookAndFeel.setDark(false);
+    view.setLookAndFeel(&lookAndFeel);
+    auto d = clipDisplay(constantEnvelope(10.0, 1.0f), segmentsOf({{0, 5 * 48000}}));
+    d.controls.depthDb = -20.0f;
+    d.controls.roomTone = true;
+    vorn::ThresholdSuggestion floor;
+    floor.missing = vorn::NoSuggestion::noSound;
+    floor.noiseFloorDb = -40.0f;
+    d.suggestion = floor;
+    host.controls = d.controls;
+    show(d);
+    const auto image = paintView(view);
+    const auto grey = palette().textDim.withAlpha(0.45f);
+    const auto cut = ground().overlaidWith(grey);
+    const auto tinted = ground().overlaidWith(grey.interpolatedWith(palette().accent, 0.3f));
+    const auto sound = tinted.overlaidWith(palette().accent.withMultipliedAlpha(0.5f));
+    EXPECT_TRUE(pixelIs(image, 200, centre - 60, palette().accent)) << "kept as ever";
+    EXPECT_TRUE(pixelIs(image, 600, centre - 30, sound)) << "-40 dB is 32 pixels high";
+    EXPECT_TRUE(pixelIs(image, 600, centre - 34, tinted));
+    EXPECT_TRUE(pixelIs(image, 600, centre - 50, tinted)) << "not the depth's level";
+
+    d.roomToneMissing = "no quiet steady stretch";
+    show(d);
+    const auto without = paintView(view);
+    EXPECT_TRUE(pixelIs(without, 600, centre, cut)) << "silent, depth aside";
+    EXPECT_TRUE(pixelIs(without, 600, centre - 50, cut));
+    view.setLookAndFeel(nullptr);
+}
+
 // The bars and the dashed lines share one mapping from dB to height.
 TEST_F(Paint, ALevelAtTheThresholdReachesTheDashedLines)
 {

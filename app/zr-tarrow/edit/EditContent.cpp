@@ -16,13 +16,6 @@ constexpr int pollMs = 100;
 // between them, are one gesture (the wheel on a knob, the arrow keys), undone at once.
 constexpr juce::uint32 gestureGapMs = 1000;
 
-bool sameControls(const vorn::Controls& a, const vorn::Controls& b)
-{
-    return a.thresholdDb == b.thresholdDb && a.preRollMs == b.preRollMs && a.tailMs == b.tailMs &&
-           a.gapMs == b.gapMs && a.fadeMs == b.fadeMs && a.allSilences == b.allSilences &&
-           a.trimOn == b.trimOn && a.slices == b.slices && a.depthDb == b.depthDb;
-}
-
 // The controls that differ, by the names the editor shows them under.
 juce::String changedControls(const vorn::Controls& a, const vorn::Controls& b)
 {
@@ -43,6 +36,10 @@ juce::String changedControls(const vorn::Controls& a, const vorn::Controls& b)
         names.add("Trim");
     if (a.slices != b.slices)
         names.add("Slices");
+    if (a.depthDb != b.depthDb)
+        names.add("Depth");
+    if (a.roomTone != b.roomTone)
+        names.add("Room Tone");
     return names.joinIntoString(", ");
 }
 
@@ -326,7 +323,7 @@ void EditContent::timerCallback()
     // A change of controls in the editor becomes a step of undo.
     const auto controls = currentControls();
     for (size_t i = 0; i < controls.size() && controls.size() == seenControls.size(); ++i)
-        if (!sameControls(controls[i], seenControls[i]))
+        if (!vorn::sameControls(controls[i], seenControls[i]))
         {
             const auto& clip = track.getClips()[i];
             const auto name = changedControls(seenControls[i], controls[i]) + " on " + clip.name;
