@@ -40,6 +40,12 @@ float fromDb(float db)
     return std::pow(10.0f, db / 20.0f);
 }
 
+struct Grain
+{
+    long long begin = 0;  // source position where it takes over
+    long long source = 0; // index into the tone of the sample it plays at begin
+};
+
 struct Candidate
 {
     Segment stretch;
@@ -227,7 +233,7 @@ RoomToneStretches findRoomToneStretches(const Envelope& envelope, long long star
         float peak = 0.0f;
         for (long long k = w; k < wEnd; ++k)
             peak = std::max(peak, envelope.levels[static_cast<std::size_t>(k)]);
-        if (!(peak >= lowest && peak <= highest)) // NaN is no room either
+        if (peak < lowest || peak > highest)
         {
             endRun(w);
             runStart = wEnd;
@@ -352,17 +358,6 @@ RoomTone::RoomTone(double sampleRate, std::vector<Segment> from,
     channels = std::move(samples);
 }
 
-namespace
-{
-
-struct Grain
-{
-    long long begin = 0;  // source position where it takes over
-    long long source = 0; // index into the tone of the sample it plays at begin
-};
-
-} // namespace
-
 void renderRoomTone(const RoomTone& tone, int channel, float* destination, int numSamples,
                     long long startSample)
 {
@@ -387,7 +382,8 @@ void renderRoomTone(const RoomTone& tone, int channel, float* destination, int n
             hashOf(k, 1) % static_cast<uint64_t>(2 * tone.jitterSamples + 1));
         Grain g;
         g.begin = k * tone.grainSamples + jitter - tone.jitterSamples;
-        auto u = static_cast<long long>(hashOf(k, 2) % static_cast<uint64_t>(tone.totalUsable));
+        const auto u =
+            static_cast<long long>(hashOf(k, 2) % static_cast<uint64_t>(tone.totalUsable));
         std::size_t p = 0;
         while (u >= tone.pieces[p].usableStart + tone.pieces[p].usable)
             ++p;

@@ -32,7 +32,7 @@ struct RoomToneStretches
 // Finds the room tone of the source samples [startSample, endSample) (a clip's range) from its
 // envelope: at most about 4 s in all, every stretch long enough for a grain and near the noise
 // floor throughout. Pure; any thread; linear in the number of steps plus a sort of one value per
-// stretch found.
+// quiet stretch.
 RoomToneStretches findRoomToneStretches(const Envelope& envelope, long long startSample,
                                         long long endSample);
 
@@ -77,10 +77,10 @@ private:
 };
 
 // Writes the room tone for the source positions [startSample, startSample + numSamples) of
-// channel (of channel % numChannels()): grains at jittered places of the source timeline, each
-// from a chosen place of the stretches, joined by equal-power crossfades; a hum keeps its phase
-// and its level across them. A sample's value depends only on its source position. Silence for an
-// empty tone. Audio-thread safe: no allocation, no lock.
+// channel (channel modulo the tone's channels): grains at jittered places of the source timeline,
+// each from a chosen place of the stretches, joined by equal-power crossfades; a hum keeps its
+// phase and its level across them. A sample's value depends only on its source position. Silence
+// for an empty tone. Audio-thread safe: no allocation, no lock.
 void renderRoomTone(const RoomTone& tone, int channel, float* destination, int numSamples,
                     long long startSample);
 
