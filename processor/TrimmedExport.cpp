@@ -3,6 +3,7 @@
 #include "engine/ControlRanges.h"
 #include "engine/Gate.h"
 #include "platform/FileBeside.h"
+#include "platform/FileNameText.h"
 #include "platform/ReplaceFile.h"
 #include "processor/Dither.h"
 #include "processor/WavWriter.h"
@@ -95,8 +96,8 @@ ExportResult exportVorns(const ExportInput& input)
     std::vector<float> fill(roomTone != nullptr ? static_cast<size_t>(chunkFrames) : 0);
     if (roomTone != nullptr)
         cut.fill = fill.data();
-    const auto file = input.folder.getChildFile(exportFileName(input.name));
-    const auto writeFailed = "Could not write " + file.getFileName();
+    const auto file = vornplatform::childFile(input.folder, exportFileName(input.name));
+    const auto writeFailed = "Could not write " + vornplatform::fileNameOf(file);
 
     // Written beside the target and moved over it only when complete and checked, so a failed
     // export, a full disk among them, never destroys the file an earlier export left.

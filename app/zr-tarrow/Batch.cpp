@@ -7,6 +7,7 @@
 #include "Progress.h"
 #include "SettingsReport.h"
 
+#include "platform/FileNameText.h"
 #include "processor/TrimmedExport.h"
 
 #include <cerrno>
@@ -116,7 +117,7 @@ bool exportsInBatch(const Options& options)
     std::set<std::string> names;
     for (const auto& input : options.inputs)
     {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(input);
+        const auto file = vornplatform::childFile(juce::File::getCurrentWorkingDirectory(), input);
         if (!names.insert(vorn::exportFileName(fileBaseName(file)).toStdString()).second)
             return false;
     }
@@ -134,8 +135,9 @@ int runBatchExport(const Options& options)
     const InputFiles inputs(options.inputs);
     for (const auto& input : options.inputs)
     {
-        const auto name = juce::File::getCurrentWorkingDirectory().getChildFile(input);
-        const auto target = options.outDir.getChildFile(vorn::exportFileName(fileBaseName(name)));
+        const auto name = vornplatform::childFile(juce::File::getCurrentWorkingDirectory(), input);
+        const auto target =
+            vornplatform::childFile(options.outDir, vorn::exportFileName(fileBaseName(name)));
         if (inputs.holds(target))
         {
             reportError("the export '" + target.getFullPathName() +

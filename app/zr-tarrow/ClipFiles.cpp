@@ -1,5 +1,6 @@
 #include "ClipFiles.h"
 
+#include "platform/FileNameText.h"
 #include "processor/TrimmedExport.h"
 
 #include <cerrno>
@@ -94,7 +95,7 @@ std::optional<vorn::SampleFormat> storedFormatOf(const arahost::FileAudioProvide
 
 juce::String quoted(const juce::File& file)
 {
-    return "'" + file.getFileName() + "'";
+    return "'" + vornplatform::fileNameOf(file) + "'";
 }
 
 std::unique_ptr<arahost::FileAudioProvider> openClipAudio(const juce::File& file,

@@ -10,6 +10,7 @@
 #include "TimeMap.h"
 #include "TrackGaps.h"
 #include "TrackPlayer.h"
+#include "platform/FileNameText.h"
 
 namespace zrtarrow
 {
@@ -18,7 +19,8 @@ vorn::ExportResult exportClosed(Track& track, const Clip& clip, const Options& o
                                 const InputFiles& inputs, vorn::SampleFormat format)
 {
     vorn::ExportResult result;
-    const auto target = options.outDir.getChildFile(vorn::exportFileName(clip.fileName));
+    const auto target =
+        vornplatform::childFile(options.outDir, vorn::exportFileName(clip.fileName));
     const auto timeMap = timeMapFileFor(target);
     if (inputs.holds(timeMap))
     {

@@ -2,6 +2,7 @@
 
 #include "engine/ControlRanges.h"
 #include "family/NumberText.h"
+#include "platform/FileNameText.h"
 
 #include <cmath>
 #include <functional>
@@ -49,7 +50,7 @@ Apply setsPath(juce::File Options::*field, const juce::String& missing)
     {
         if (value.isEmpty())
             return missing;
-        o.*field = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+        o.*field = vornplatform::childFile(juce::File::getCurrentWorkingDirectory(), value);
         return juce::String();
     };
 }

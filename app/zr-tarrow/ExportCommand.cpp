@@ -10,6 +10,7 @@
 #include "TimeMap.h"
 #include "Track.h"
 
+#include "platform/FileNameText.h"
 #include "processor/TrimmedExport.h"
 
 namespace zrtarrow
@@ -24,7 +25,8 @@ juce::String checkTargets(const Track& track, const Options& options, const Inpu
 {
     for (const auto& clip : track.getClips())
     {
-        const auto target = options.outDir.getChildFile(vorn::exportFileName(clip.fileName));
+        const auto target =
+            vornplatform::childFile(options.outDir, vorn::exportFileName(clip.fileName));
         if (inputs.holds(target))
             return "the export '" + target.getFullPathName() + "' would replace one of the inputs";
         if (target.exists() && !target.existsAsFile())

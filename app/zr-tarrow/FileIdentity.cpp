@@ -1,4 +1,5 @@
 #include "FileIdentity.h"
+#include "platform/FileNameText.h"
 
 #include <sys/stat.h>
 
@@ -17,7 +18,7 @@ InputFiles::InputFiles(const juce::StringArray& names)
 {
     const auto folder = juce::File::getCurrentWorkingDirectory();
     for (const auto& name : names)
-        if (const auto identity = identityOf(folder.getChildFile(name)))
+        if (const auto identity = identityOf(vornplatform::childFile(folder, name)))
             identities.insert({identity->device, identity->inode});
 }
 

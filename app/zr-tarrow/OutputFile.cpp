@@ -4,6 +4,7 @@
 #include "Interruption.h"
 
 #include "platform/FileBeside.h"
+#include "platform/FileNameText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -142,7 +143,8 @@ std::unique_ptr<OutputFile> OutputFile::open(const juce::String& name, const Inp
         return output;
     }
 
-    const auto target = followLinks(juce::File::getCurrentWorkingDirectory().getChildFile(name));
+    const auto target =
+        followLinks(vornplatform::childFile(juce::File::getCurrentWorkingDirectory(), name));
     output->target = target;
     if (inputs.holds(target))
     {

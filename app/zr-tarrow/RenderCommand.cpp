@@ -12,6 +12,7 @@
 #include "Track.h"
 #include "TrackGaps.h"
 #include "TrackPlayer.h"
+#include "platform/FileNameText.h"
 
 #include <functional>
 
@@ -65,10 +66,10 @@ int runRender(const Options& options)
     auto output = OutputFile::open(options.out, inputs, refused);
     const bool closing = closesGaps(options);
     // Beside the output, written when gaps close and removed when they do not.
-    const auto timeMap =
-        output != nullptr && !output->isStandardOutput()
-            ? timeMapFileFor(juce::File::getCurrentWorkingDirectory().getChildFile(options.out))
-            : juce::File();
+    const auto timeMap = output != nullptr && !output->isStandardOutput()
+                             ? timeMapFileFor(vornplatform::childFile(
+                                   juce::File::getCurrentWorkingDirectory(), options.out))
+                             : juce::File();
     if (closing && timeMap != juce::File() && inputs.holds(timeMap))
         refused =
             "the time map '" + timeMap.getFullPathName() + "' would replace one of the inputs";

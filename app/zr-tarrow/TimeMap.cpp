@@ -1,5 +1,7 @@
 #include "TimeMap.h"
 
+#include "platform/FileNameText.h"
+
 #include <string>
 
 namespace zrtarrow
@@ -43,10 +45,11 @@ juce::File timeMapFileFor(const juce::File& audio)
 juce::String refuseTimeMapName(const juce::File& timeMap)
 {
     constexpr size_t longestName = 255; // bytes, on every file system Linux writes to
-    if (timeMap.getFileName().getNumBytesAsUTF8() <= longestName)
+    if (vornplatform::fileNameOf(timeMap).getNumBytesAsUTF8() <= longestName)
         return {};
-    return "the time map '" + timeMap.getFileName() + "' would have a name longer than " +
-           juce::String(static_cast<int>(longestName)) + " bytes; choose a shorter output name";
+    return "the time map '" + vornplatform::fileNameOf(timeMap) +
+           "' would have a name longer than " + juce::String(static_cast<int>(longestName)) +
+           " bytes; choose a shorter output name";
 }
 
 juce::String removeStaleTimeMap(const juce::File& timeMap)

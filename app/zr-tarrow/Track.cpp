@@ -7,6 +7,7 @@
 
 #include "ara/ObjectsByRef.h"
 #include "ara/VornDocumentController.h"
+#include "platform/FileNameText.h"
 #include "platform/ara/host/FileAudioProvider.h"
 #include "processor/InProcessEntry.h"
 
@@ -92,7 +93,7 @@ std::unique_ptr<Track> Track::open(const Options& options, juce::String& error)
     ClipNames names;
     for (const auto& input : options.inputs)
     {
-        auto file = juce::File::getCurrentWorkingDirectory().getChildFile(input);
+        auto file = vornplatform::childFile(juce::File::getCurrentWorkingDirectory(), input);
         auto baseName = fileBaseName(file);
         if (input == "-")
         {

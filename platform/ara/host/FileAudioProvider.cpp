@@ -1,5 +1,6 @@
 #include "platform/ara/host/FileAudioProvider.h"
 
+#include "platform/FileNameText.h"
 #include "platform/ara/host/WavHeader.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ bool startsWith(const juce::File& file, const char* magic)
 
 juce::String endsEarly(const juce::File& file, juce::int64 held, juce::int64 claimed)
 {
-    return "'" + file.getFileName() + "' ends before its header says: it holds " +
+    return "'" + vornplatform::fileNameOf(file) + "' ends before its header says: it holds " +
            juce::String(held) + " of the " + juce::String(claimed) +
            " samples it claims; only those are used";
 }
@@ -204,7 +205,7 @@ juce::StringArray FileAudioProvider::takeProblems()
     juce::StringArray problems;
     if (flac != nullptr)
         for (const auto& problem : flac->takeProblems())
-            problems.add("'" + file.getFileName() + "': " + problem);
+            problems.add("'" + vornplatform::fileNameOf(file) + "': " + problem);
     return problems;
 }
 
