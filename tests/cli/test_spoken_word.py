@@ -101,13 +101,18 @@ class SpokenWord(unittest.TestCase):
 
     def test_closed_gaps_keep_the_plugins_render_and_join_without_clicks(self):
         names = self.takes()
-        settings = ["--mode", "all", "--float"]
         sources = [base.read_wav16(self.path(n))[0] for n in names]
         step = max(largest_step(s) for s in sources)
         clips = self.segments("--mode", "all", *names)
         self.assertEqual(len(clips[0]), 2, "the short pause stays, the long gaps are cut")
         kept = clips[0] + [(s + len(sources[0]), e + len(sources[0])) for s, e in clips[1]]
+        # A depth changes the fades the kept parts are joined at, not where they are.
+        for depth in ("off", "-20"):
+            with self.subTest(depth=depth):
+                self.check_closing(names, ["--mode", "all", "--float", "--depth", depth], clips,
+                                   kept, step)
 
+    def check_closing(self, names, settings, clips, kept, step):
         self.run_tool("render", *settings, "-o", "whole.wav", *names)
         plugin = base.read_any(self.path("whole.wav"))[0][0]
         self.run_tool("export", *settings, "--out-dir", "whole", *names)

@@ -369,6 +369,10 @@ class ZrTarrow(InstalledTool):
             worst = max(abs(a - b) for a, b in zip(audio, expected))
             self.assertLess(worst, 2.0 / 8388608, depth_db)
             self.assertGreaterEqual(max(abs(a) for a in audio[:segments[0][0]]), 0.9 * depth * 0.001)
+            # The clip's own export carries the same depth.
+            result = self.run_tool("export", *options, "--bits", "24", "--out-dir", "out", name)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(read_wav24(self.path("out/room vorn.wav"))[0][0], audio, depth_db)
 
     def test_fill_roomtone_plays_the_rooms_own_noise_in_the_cuts_or_says_there_is_none(self):
         # Bursts over a noise floor of about -52 dBFS RMS, with long pauses to take it from.
