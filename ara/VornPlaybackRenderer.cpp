@@ -387,7 +387,8 @@ void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, VornAu
 
     // Only tried, as the cache is: the lock is held just to copy a pointer.
     std::shared_ptr<const vorn::RoomTone> roomTone;
-    if (roomToneOn && !cutsOnly && count <= fillBuffer.getNumSamples())
+    if (roomToneOn && !cutsOnly && count <= fillBuffer.getNumSamples() &&
+        !vorn::keepsWhole(position, count, *segments, fadeSamples))
     {
         const juce::SpinLock::ScopedTryLockType lock(source.dataLock);
         if (lock.isLocked())

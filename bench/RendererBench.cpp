@@ -1,8 +1,10 @@
 // The playback renderer's cost for a busy track next to a plain copy of the same samples,
 // measured in the same run so the ratio holds on a shared, noisy machine. Sixteen stereo clips
 // of ten seconds at 48 kHz, all kept in memory and all playing at once, rendered in blocks of
-// 128 samples. Target: within 1.5x of the copy.
+// 128 samples, their cuts silent and again filled with their room tone. Target: each within
+// 1.5x of the copy.
 #include "ara/ObjectsByRef.h"
+#include "ara/VornAudioModification.h"
 #include "ara/VornAudioSource.h"
 #include "ara/VornDocumentController.h"
 #include "ara/VornPlaybackRenderer.h"
@@ -28,7 +30,8 @@ constexpr int blockSize = 128;
 constexpr int numClips = 16;
 constexpr juce::int64 clipLength = 480000;
 
-// Half a second of hum at each end and speech-like sound in between, made on request.
+// A second of hum at the start (long enough to take room tone from), half a second at the end
+// and speech-like sound in between, made on request.
 class ClipAudio : public arahost::AudioProvider
 {
 public:
@@ -42,7 +45,7 @@ public:
             for (int i = 0; i < count; ++i)
             {
                 const auto p = position + i;
-                const bool hum = p < 24000 || p >= clipLength - 24000;
+                const bool hum = p < 48000 || p >= clipLength - 24000;
                 const float level = 0.1f + 0.0008f * static_cast<float>((p * 37 + seed) % 1000);
                 channels[c][i] = (hum ? 0.001f : level) * (c == 0 ? 1.0f : -1.0f);
             }
@@ -108,8 +111,25 @@ Track& track()
     return t;
 }
 
+void fillWithRoomTone(bool on)
+{
+    for (auto* source : track().sources)
+        for (auto* modification : source->getAudioModifications<VornAudioModification>())
+        {
+            auto controls = modification->getControls();
+            controls.roomTone = on;
+            modification->setControls(controls);
+        }
+}
+
 void renderSixteenClips(benchmark::State& state)
 {
+    const bool roomTone = state.range(0) != 0;
+    if (roomTone)
+        for (auto* source : track().sources)
+            if (source->copyRoomTone() == nullptr)
+                state.SkipWithError("a clip has no room tone");
+    fillWithRoomTone(roomTone);
     auto* renderer = track().processor.getPlaybackRenderer<VornPlaybackRenderer>();
     juce::AudioBuffer<float> output(2, blockSize);
     juce::AudioPlayHead::PositionInfo position;
@@ -127,6 +147,7 @@ void renderSixteenClips(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    fillWithRoomTone(false);
     if (!complete)
         state.SkipWithError("a block could not render every clip");
 }
@@ -153,7 +174,7 @@ void copySixteenClips(benchmark::State& state)
 }
 
 BENCHMARK(copySixteenClips)->Unit(benchmark::kMillisecond);
-BENCHMARK(renderSixteenClips)->Unit(benchmark::kMillisecond);
+BENCHMARK(renderSixteenClips)->ArgName("roomTone")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -169,7 +190,9 @@ int main(int argc, char** argv)
     int result = 0;
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        result = runWithRatios(argc, argv, {{"renderSixteenClips", "copySixteenClips", 1.5}});
+        result = runWithRatios(argc, argv,
+                               {{"renderSixteenClips/roomTone:0", "copySixteenClips", 1.5},
+                                {"renderSixteenClips/roomTone:1", "copySixteenClips", 1.5}});
     }
     home.deleteRecursively();
     return result;

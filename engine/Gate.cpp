@@ -33,7 +33,26 @@ float fadeGain(long long k, long long fade)
     return 0.5f - 0.5f * std::cos(angle);
 }
 
+// The fade inside each edge of a segment: at most half of it, and at least one sample.
+long long fadeOf(const Segment& segment, long long fadeSamples)
+{
+    const long long fade = std::min((segment.end - segment.start) / 2, fadeSamples);
+    return fade < 2 ? 1 : fade;
+}
+
 } // namespace
+
+bool keepsWhole(long long startSample, int numSamples, const std::vector<Segment>& segments,
+                long long fadeSamples)
+{
+    const auto segment =
+        std::partition_point(segments.begin(), segments.end(),
+                             [startSample](const Segment& s) { return s.end <= startSample; });
+    if (segment == segments.end())
+        return false;
+    const auto fade = fadeOf(*segment, fadeSamples);
+    return startSample >= segment->start + fade && startSample + numSamples <= segment->end - fade;
+}
 
 void applyGate(float* samples, int numSamples, long long startSample,
                const std::vector<Segment>& segments, long long fadeSamples, CutSound cut)
@@ -95,9 +114,7 @@ void applyGate(float* samples, int numSamples, long long startSample,
 
         const long long s = segment->start;
         const long long e = segment->end;
-        long long fade = std::min((e - s) / 2, fadeSamples);
-        if (fade < 2)
-            fade = 1;
+        const long long fade = fadeOf(*segment, fadeSamples);
 
         const long long fadeInEnd = s + fade;
         const long long fadeOutStart = e - fade;

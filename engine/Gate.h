@@ -28,4 +28,9 @@ struct CutSound
 void applyGate(float* samples, int numSamples, long long startSample,
                const std::vector<Segment>& segments, long long fadeSamples, CutSound cut = {});
 
+// Whether the gate leaves every sample of the block as it is, the whole block lying in the
+// middle of one segment, clear of its fades: a fill for it would go unheard.
+bool keepsWhole(long long startSample, int numSamples, const std::vector<Segment>& segments,
+                long long fadeSamples);
+
 } // namespace vorn

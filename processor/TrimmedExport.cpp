@@ -94,8 +94,6 @@ ExportResult exportVorns(const ExportInput& input)
             ? input.roomToneSamples.get()
             : nullptr;
     std::vector<float> fill(roomTone != nullptr ? static_cast<size_t>(chunkFrames) : 0);
-    if (roomTone != nullptr)
-        cut.fill = fill.data();
     const auto file = vornplatform::childFile(input.folder, exportFileName(input.name));
     const auto writeFailed = "Could not write " + vornplatform::fileNameOf(file);
 
@@ -131,9 +129,11 @@ ExportResult exportVorns(const ExportInput& input)
                 return result;
             }
             const bool dithers = input.dither && input.format == SampleFormat::int16;
+            const bool fills = roomTone != nullptr && !keepsWhole(p, n, kept, fadeSamples);
+            cut.fill = fills ? fill.data() : nullptr;
             for (int c = 0; c < input.numChannels; ++c)
             {
-                if (roomTone != nullptr)
+                if (fills)
                     renderRoomTone(*roomTone, c, fill.data(), n, p);
                 applyGate(buffer.getWritePointer(c), n, p, kept, fadeSamples, cut);
                 if (dithers)

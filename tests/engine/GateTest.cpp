@@ -293,4 +293,48 @@ TEST(Gate, BlockSizeNeverChangesTheResult)
     }
 }
 
+// A block said to be kept whole comes through the gate untouched whatever the fill holds, and
+// one in a fade, a cut or across two segments is not said to be (a segment of three samples
+// keeps its middle one).
+TEST(Gate, KeepsWholeOnlyWhereTheGateTouchesNothing)
+{
+    const Segments segments{{100, 1000}, {1000, 1003}, {2000, 3000}};
+    struct Block
+    {
+        long long start;
+        int count;
+        bool whole;
+    };
+    const Block cases[] = {
+        {150, 800, true},  {110, 880, true},   {109, 10, false}, {500, 491, false},
+        {0, 50, false},    {990, 20, false},   {1001, 1, true},  {1500, 10, false},
+        {2010, 980, true}, {2900, 200, false}, {4000, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vorn::keepsWhole(c.start, c.count, segments, 10), c.whole) << c.start;
+
+    const unsigned seed = gateSeed();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    std::vector<float> fill(700, 7.0f);
+    int wholeBlocks = 0;
+    for (int round = 0; round < 2000; ++round)
+    {
+        const long long fade = std::uniform_int_distribution<long long>(-2, 120)(random);
+        const long long start = std::uniform_int_distribution<long long>(-50, 3100)(random);
+        const int n = std::uniform_int_distribution<int>(1, 700)(random);
+        if (!vorn::keepsWhole(start, n, segments, fade))
+            continue;
+        ++wholeBlocks;
+        std::vector<float> audio(static_cast<size_t>(n));
+        for (auto& s : audio)
+            s = sample(random);
+        auto gated = audio;
+        vorn::applyGate(gated.data(), n, start, segments, fade, {0.0f, false, fill.data()});
+        ASSERT_EQ(gated, audio) << "round " << round;
+    }
+    EXPECT_GT(wholeBlocks, 100);
+}
+
 } // namespace
