@@ -240,6 +240,8 @@ TEST_F(EditContentTest, EachGestureIsOneStepOfUndoNamedInTheMenu)
     change([](vorn::Controls& c) { c.allSilences = !c.allSilences; });
     change([](vorn::Controls& c) { c.preRollMs = 50.0f; });
     change([](vorn::Controls& c) { c.tailMs = 300.0f; });
+    change([](vorn::Controls& c) { c.depthDb = -20.0f; });
+    change([](vorn::Controls& c) { c.roomTone = !c.roomTone; });
 
     const struct
     {
@@ -247,6 +249,8 @@ TEST_F(EditContentTest, EachGestureIsOneStepOfUndoNamedInTheMenu)
         float threshold, preRoll, tail;
         bool allSilences;
     } steps[] = {
+        {"Room Tone on first", -30.0f, 50.0f, 300.0f, !original.allSilences},
+        {"Depth on first", -30.0f, 50.0f, 300.0f, !original.allSilences},
         {"Tail on first", -30.0f, 50.0f, original.tailMs, !original.allSilences},
         {"Pre-roll on first", -30.0f, original.preRollMs, original.tailMs, !original.allSilences},
         {"Mode on first", -30.0f, original.preRollMs, original.tailMs, original.allSilences},
