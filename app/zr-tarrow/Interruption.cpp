@@ -1,5 +1,6 @@
 #include "Interruption.h"
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 
@@ -9,7 +10,11 @@ namespace zrtarrow
 namespace
 {
 
-volatile std::sig_atomic_t caught = 0;
+// Atomic, not a volatile sig_atomic_t: the system hands the signal to whichever thread it picks
+// (the encoder's, say), and the main thread reads it.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler may only touch lock-free atomics");
 
 void onSignal(int number)
 {
@@ -36,10 +41,11 @@ int interruptingSignal()
 
 void endIfInterrupted()
 {
-    if (caught == 0)
+    const int number = caught;
+    if (number == 0)
         return;
-    std::signal(caught, SIG_DFL);
-    std::raise(caught);
+    std::signal(number, SIG_DFL);
+    std::raise(number);
 }
 
 } // namespace zrtarrow
