@@ -13,18 +13,23 @@ namespace
 // About a megabyte at a time, however wide the frames.
 constexpr int bytesPerRead = 1 << 20;
 
+// Room before the first sample, so that each integer sample can be loaded as the 32-bit word
+// that ends with it: one load in place of one per byte.
+constexpr int headroom = 3;
+
 // The framework scales every integer format to 32 bits and then by 2^-31; that is exactly this.
+// The word that ends with a sample holds it at the top, over bytes of the one before.
 template <int bytes>
 void decodeInteger(const unsigned char* frames, int stride, float* destination, int count)
 {
-    constexpr float scale = 1.0f / static_cast<float>(1u << (8 * bytes - 1));
+    constexpr auto sampleBits = ~juce::uint32{0} << (32 - 8 * bytes);
     for (int i = 0; i < count; ++i, frames += stride)
     {
-        juce::uint32 v = 0;
-        for (int b = 0; b < bytes; ++b)
-            v |= static_cast<juce::uint32>(frames[b]) << (8 * b + 32 - 8 * bytes);
+        juce::uint32 word;
+        std::memcpy(&word, frames + bytes - 4, sizeof(word));
+        word = juce::ByteOrder::swapIfBigEndian(word) & sampleBits;
         destination[i] =
-            static_cast<float>(static_cast<juce::int32>(v) >> (32 - 8 * bytes)) * scale;
+            static_cast<float>(static_cast<juce::int32>(word)) * (1.0f / 2147483648.0f);
     }
 }
 
@@ -154,18 +159,19 @@ bool PcmFileReader::read(float* const* channels, juce::int64 position, int numFr
     const int sampleBytes = bytesOf(layout.encoding);
     const int frameBytes = layout.numChannels * sampleBytes;
     const int framesPerRead = std::max(1, bytesPerRead / frameBytes);
-    bytes.resize(static_cast<size_t>(std::min(framesPerRead, numFrames) * frameBytes));
+    bytes.resize(static_cast<size_t>(headroom + std::min(framesPerRead, numFrames) * frameBytes));
+    auto* const first = bytes.data() + headroom;
     for (int done = 0; done < numFrames;)
     {
         const int count = std::min(framesPerRead, numFrames - done);
         const auto wanted = count * frameBytes;
         if (!input->setPosition(layout.dataStart + (position + done) * frameBytes) ||
-            input->read(bytes.data(), wanted) != wanted)
+            input->read(first, wanted) != wanted)
             return false;
         for (int c = 0; c < layout.numChannels; ++c)
             if (channels[c] != nullptr)
-                decode(layout.encoding, bytes.data() + c * sampleBytes, frameBytes,
-                       channels[c] + done, count);
+                decode(layout.encoding, first + c * sampleBytes, frameBytes, channels[c] + done,
+                       count);
         done += count;
     }
     return true;
