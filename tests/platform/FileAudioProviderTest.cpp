@@ -191,11 +191,20 @@ TEST(FileAudioProvider, AnAiffCountingMoreCommentsOrMarkersThanItHoldsIsRefused)
     EXPECT_EQ(arahost::FileAudioProvider::open(tooShort), nullptr);
 }
 
-// The framework's WAV and AIFF readers divide by the bytes of a frame, which a header stating
-// fewer than 8 bits per sample makes zero (found fuzzing): such a file is refused.
-TEST(FileAudioProvider, AnAiffOfFewerThanEightBitsIsRefused)
+// The framework's AIFF reader decodes 8, 16, 24 and 32 bits per sample (found fuzzing): fewer
+// than 8 make its frame zero bytes, 40 or 4160 it pads and skips, leaving the buffer as it was,
+// and 53248 make a frame larger than its buffer, which it never gets past. Such files are refused.
+TEST(FileAudioProvider, AnAiffOfBitsTheFrameworkDoesNotDecodeIsRefused)
 {
-    for (const auto& [bits, opens] : {std::pair{0, false}, {4, false}, {8, true}, {24, true}})
+    for (const auto& [bits, opens] : {std::pair{0, false},
+                                      {4, false},
+                                      {40, false},
+                                      {4160, false},
+                                      {53248, false},
+                                      {8, true},
+                                      {16, true},
+                                      {24, true},
+                                      {32, true}})
     {
         SCOPED_TRACE(bits);
         const auto provider =

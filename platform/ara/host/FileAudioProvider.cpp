@@ -138,11 +138,13 @@ std::unique_ptr<FileAudioProvider> FileAudioProvider::open(const juce::File& fil
     p.framework = true;
     const auto& reader = *p.reader;
     const bool aiff = reader.getFormatName() == "AIFF file";
-    // The framework's AIFF reader divides by the whole bytes of a frame: fewer than 8 bits per
-    // sample make that zero, and any bits beyond whole bytes a wrong size.
-    if (aiff && (reader.bitsPerSample < 8 || reader.bitsPerSample % 8 != 0))
+    // The framework's AIFF reader decodes these sizes only. It divides by the whole bytes of a
+    // frame, which fewer than 8 bits make zero; other sizes it pads and skips, leaving the buffer
+    // as it was, and a frame larger than its own buffer it never gets past, spinning for good.
+    const auto bits = reader.bitsPerSample;
+    if (aiff && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     {
-        refusal = "its header states " + juce::String(reader.bitsPerSample) +
+        refusal = "its header states " + juce::String(bits) +
                   " bits per sample, which are not read in AIFF";
         return nullptr;
     }
