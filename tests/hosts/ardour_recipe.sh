@@ -25,6 +25,21 @@ trap 'rm -f "$log"' EXIT
 # exporter hangs now and then (1 run in 40 measured) with the plug-in's own checks passed. Such a
 # recipe is made again, twice at most, and Ardour's own failures are counted; a failed check of the
 # plug-in fails the test at once.
+# On a busy machine the command-line exporter also starts some samples into the session now and
+# then (16, in both formats; 2 runs in 36): its file is the recording moved earlier, otherwise
+# exact, while the Lua tool's exports of the same saved session, reloaded in a new process, are the
+# recording. The plug-in has no latency and sees its input only as it comes, so it cannot move
+# sound earlier: when nothing else differs, that run is Ardour's too.
+exported_early() { # the recipe's log, its compare log, the format: prints the samples moved
+    local others moved
+    others="$(grep '^!! ' "$1" | grep -v 'Ardour failed' || true)"
+    [ "$others" = "!! $3: unexpected comparison result" ] || return 1
+    grep -q 'control-gain.*DIFFERENT' "$2" || return 1
+    [ "$(grep DIFFERENT "$2" | grep -cv -e control-gain -e "$3-cli-export")" = 0 ] || return 1
+    local exact='best offset: max|diff| 0, 0 differ;'
+    moved="$(sed -n "s/^$3-cli-export.*best offset -\([1-9][0-9]*\);.*$exact.*/\1/p" "$2")"
+    [ -n "$moved" ] && echo "$moved"
+}
 for format in LV2 VST3; do
     ardour=0
     for attempt in 1 2 3; do
@@ -41,12 +56,16 @@ for format in LV2 VST3; do
             reason="Ardour's exporter hung"
         elif [ "$attempt" -lt 3 ] && grep -q "$format: Ardour failed on attempt 3" "$log"; then
             reason="Ardour itself failed in all three of the recipe's runs"
+        elif [ "$attempt" -lt 3 ] &&
+            moved="$(exported_early "$log" "$work/logs/$format-compare.log" "$format")"; then
+            reason="Ardour's command-line export started $moved samples into the session"
         else
             tail -n 40 "$log"
             echo "$format in Ardour: FAILED; Ardour itself failed $ardour times"
             exit 1
         fi
-        [ "$reason" = "Ardour's exporter hung" ] && ardour=$((ardour + 1))
+        [ "$reason" != "Ardour itself failed in all three of the recipe's runs" ] &&
+            ardour=$((ardour + 1))
         echo "$format in Ardour: $reason; the recipe once more"
         rm -rf "$work"
     done
