@@ -57,15 +57,15 @@ def end_all():
 
 
 # Long enough for a sanitizer build on a machine whose cores are busy: a wait ends as soon as its
-# condition holds.
-def wait_for(what, check, seconds=120.0, seen=None):
-    deadline = time.monotonic() + seconds
+# condition holds, so every wait is given as long.
+def wait_for(what, check, seen=None):
+    deadline = time.monotonic() + 120.0
     while time.monotonic() < deadline:
         result = check()
         if result:
             return result
         time.sleep(0.1)
-    fail("timed out waiting for " + what + (" (saw: %s)" % seen() if seen else ""))
+    fail("timed out waiting for " + what + (" (saw: %r)" % (seen(),) if seen else ""))
 
 
 def write_recording(path, seconds, bursts, rate=48000):
@@ -186,7 +186,7 @@ def keyboard(display, window, x, y):
     for key in ("alt+f", "F10"):
         before = display.picture(*below_menu)
         display.keys(window, key)
-        wait_for("a menu opened by " + key, lambda: display.picture(*below_menu) != before, 10)
+        wait_for("a menu opened by " + key, lambda: display.picture(*below_menu) != before)
         press_until(display, window, "Escape", "the menu closed after " + key,
                     lambda: display.picture(*below_menu) == before)
     display.keys(window, "ctrl+r")
@@ -196,7 +196,7 @@ def keyboard(display, window, x, y):
     display.keys(question, "Escape")
     wait_for("the render's question gone",
              lambda: not display.run("xdotool", "search", "--onlyvisible", "--name",
-                                     "^Render Track$"), 5)
+                                     "^Render Track$"))
 
 
 def quit_app(display, window, app):
@@ -246,7 +246,7 @@ def journey(display, zr_tarrow, work):
     wait_for("the second clip in the title", lambda: "- second - ZR Tarrow" in display.title(window))
     log = os.path.join(home, ".state", "Vorn", "vorn.log")
     wait_for("the second clip in the log",
-             lambda: os.path.exists(log) and "showing='second'" in open(log).read(), 10)
+             lambda: os.path.exists(log) and "showing='second'" in open(log).read())
 
     # The threshold's upper line, dragged up: from the waveform's -45 dB line to louder.
     editor_top = y + MENU_BAR + TIMELINE
@@ -320,10 +320,9 @@ def track_view(display, window, x, y, width):
     track = (x, y + MENU_BAR, width, TIMELINE)
     fitted = display.picture(*track)
     display.keys(window, "equal")
-    if display.picture(*track) == fitted:
-        fail("zooming in did not change the track")
+    wait_for("the track zoomed in", lambda: display.picture(*track) != fitted)
     display.keys(window, "minus")
-    wait_for("the track zoomed out to fit again", lambda: display.picture(*track) == fitted, 5)
+    wait_for("the track zoomed out to fit again", lambda: display.picture(*track) == fitted)
 
     def ground():
         """The track's colour at its left edge, beside the clips."""
@@ -333,11 +332,11 @@ def track_view(display, window, x, y, width):
     light = ground()
     theme_switch = (x + width - 38, y + MENU_BAR + TIMELINE + 34)
     display.click(*theme_switch)
-    wait_for("a dark track", lambda: sum(ground()) < 150, 5, seen=ground)
+    wait_for("a dark track", lambda: sum(ground()) < 150, seen=ground)
     if sum(light) < 600:
         fail("the light track was %r" % (light,))
     display.click(*theme_switch)
-    wait_for("the light track again", lambda: ground() == light, 5, seen=ground)
+    wait_for("the light track again", lambda: ground() == light, seen=ground)
 
 
 def reorder_and_render(display, window, x, y, width, work):
