@@ -241,15 +241,21 @@ def journey(display, zr_tarrow, work):
     wait_for("the first clip shown", lambda: "- first -" in display.title(window),
              seen=lambda: display.title(window))
 
-    # The second clip: three quarters along the track.
+    # The second clip: three quarters along the track. The drag below belongs to the clip the
+    # editor shows when it begins, so the editor's own card must name the second clip first: its
+    # timer may show it later than the app's title and the log on a busy machine.
+    editor_top = y + MENU_BAR + TIMELINE
+    clip_name = (x + 40, editor_top + 66, 160, 20)
+    first_name = display.picture(*clip_name)
     display.click(x + 8 + (width - 16) * 3 // 4, y + MENU_BAR + TIMELINE // 2)
     wait_for("the second clip in the title", lambda: "- second - ZR Tarrow" in display.title(window))
     log = os.path.join(home, ".state", "Vorn", "vorn.log")
     wait_for("the second clip in the log",
              lambda: os.path.exists(log) and "showing='second'" in open(log).read())
+    wait_for("the editor's card naming the second clip",
+             lambda: display.picture(*clip_name) != first_name)
 
     # The threshold's upper line, dragged up: from the waveform's -45 dB line to louder.
-    editor_top = y + MENU_BAR + TIMELINE
     line_y = editor_top + 165
     display.drag(x + width // 3, line_y, x + width // 3, line_y - 60)
 
