@@ -242,16 +242,17 @@ def journey(display, zr_tarrow, work):
              seen=lambda: display.title(window))
 
     # The second clip: three quarters along the track. The drag below belongs to the clip the
-    # editor shows when it begins, so the editor's own card must name the second clip first: its
-    # timer may show it later than the app's title and the log on a busy machine.
+    # editor shows when it begins, and the waveform takes it only once it has the clip's analysis
+    # to draw: so the log must show the second clip analysed, and the editor's own card name it,
+    # its timer showing it later than the app's title and the log on a busy machine.
     editor_top = y + MENU_BAR + TIMELINE
     clip_name = (x + 40, editor_top + 66, 160, 20)
     first_name = display.picture(*clip_name)
     display.click(x + 8 + (width - 16) * 3 // 4, y + MENU_BAR + TIMELINE // 2)
     wait_for("the second clip in the title", lambda: "- second - ZR Tarrow" in display.title(window))
     log = os.path.join(home, ".state", "Vorn", "vorn.log")
-    wait_for("the second clip in the log",
-             lambda: os.path.exists(log) and "showing='second'" in open(log).read())
+    wait_for("the second clip shown analysed",
+             lambda: os.path.exists(log) and "showing='second' analysed" in open(log).read())
     wait_for("the editor's card naming the second clip",
              lambda: display.picture(*clip_name) != first_name)
 
