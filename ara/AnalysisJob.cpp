@@ -169,6 +169,8 @@ bool VornDocumentController::AnalysisJob::readRoomTone(const vorn::Envelope& env
 
     // A few seconds at most: from the audio kept in memory, or read again.
     std::vector<std::vector<float>> channels(static_cast<size_t>(numChannels));
+    for (auto& samples : channels)
+        samples.reserve(static_cast<size_t>(found.totalSamples()));
     std::vector<float*> destinations(channels.size());
     for (const auto& stretch : found.stretches)
         for (auto position = stretch.start; position < stretch.end; position += readBlockSamples)

@@ -383,7 +383,7 @@ void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, VornAu
     const auto fadeSamples = std::llround(fadeMs * 0.001 * sampleRate);
     // Room tone takes the depth's place; a recording without any keeps its cuts silent.
     const bool roomToneOn = modification.roomTone;
-    vorn::CutSound cut{roomToneOn ? 0.0f : vorn::depthGain(modification.depthDb), cutsOnly};
+    vorn::CutSound cut{vorn::cutGain(modification.depthDb, roomToneOn), cutsOnly};
 
     // Only tried, as the cache is: the lock is held just to copy a pointer.
     std::shared_ptr<const vorn::RoomTone> roomTone;

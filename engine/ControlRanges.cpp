@@ -24,6 +24,11 @@ float depthGain(float depthDb)
     return std::pow(10.0f, std::min(depthDb, 0.0f) / 20.0f);
 }
 
+float cutGain(float depthDb, bool roomTone)
+{
+    return roomTone ? 0.0f : depthGain(depthDb);
+}
+
 Controls limitToRanges(const Controls& controls)
 {
     const Controls usual;

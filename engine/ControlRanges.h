@@ -23,6 +23,10 @@ constexpr ControlRange depthDbRange{-61.0f, 0.0f};
 // The gain of the cut parts at a depth: 0 when it is off.
 float depthGain(float depthDb);
 
+// The gain the cut parts keep of what was there: the depth's, or 0 when room tone takes their
+// place (or would, for a recording that has none).
+float cutGain(float depthDb, bool roomTone);
+
 // A value that came from outside (a saved file, a project, the command line), brought into the
 // range: the nearer end when it lies beyond, fallback when it is not a finite number. Taken as a
 // double so that a value too large for a float is limited before it is narrowed.

@@ -88,7 +88,7 @@ ExportResult exportVorns(const ExportInput& input)
 
     const auto fadeSamples =
         std::llround(static_cast<double>(input.fadeMs) * 0.001 * input.sampleRate);
-    CutSound cut{input.roomTone ? 0.0f : depthGain(input.depthDb), false};
+    CutSound cut{cutGain(input.depthDb, input.roomTone), false};
     const auto* roomTone =
         input.roomTone && input.roomToneSamples != nullptr && !input.roomToneSamples->empty()
             ? input.roomToneSamples.get()

@@ -86,9 +86,7 @@ void VornWaveView::drawColumns(juce::Graphics& g, juce::Rectangle<float> area,
     // Cut parts that keep some sound are tinted, however quiet, and show it at the level they
     // play over what was there.
     const auto fillLevel = roomToneLevel(display);
-    // Room tone takes the depth's place, and where the recording has none the cuts are silent.
-    const auto cutGain =
-        display.controls.roomTone ? 0.0f : vorn::depthGain(display.controls.depthDb);
+    const auto cutGain = vorn::cutGain(display.controls.depthDb, display.controls.roomTone);
     const auto keepsSound = cutGain > 0.0f || fillLevel > 0.0f;
     const auto cutSound = kept.withMultipliedAlpha(0.5f);
     const auto cutKeeping = cut.interpolatedWith(kept, 0.3f);
