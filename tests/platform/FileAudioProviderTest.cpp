@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <random>
 #include <utility>
 #include <vector>
@@ -144,8 +146,10 @@ juce::File aiffWith(const char* chunkId, const juce::MemoryBlock& chunk, int bit
     file.write("FORM", 4);
     putBigEndian(file, static_cast<juce::uint32>(body.getDataSize()), 4);
     file.write(body.getData(), body.getDataSize());
-    const auto path =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("provider.aiff");
+    // A name of this process's own: the test run starts every test as a process of its own, at
+    // the same time as others that write such files.
+    const auto path = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getChildFile("provider-" + juce::String(::getpid()) + ".aiff");
     path.replaceWithData(file.getData(), file.getDataSize());
     return path;
 }
