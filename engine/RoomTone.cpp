@@ -34,6 +34,7 @@ constexpr double highestHumHz = 400.0;
 constexpr double lowestHumHz = 40.0;
 constexpr double humWindowSeconds = 0.5;
 constexpr double minHumCorrelation = 0.7;
+constexpr double coarseHumRate = 8000.0;
 
 float fromDb(float db)
 {
@@ -91,7 +92,57 @@ struct Hum
     double correlation = 0.0; // of the tone with itself a period later
 };
 
-// A hum shows as the first clear peak of the autocorrelation of mono[0, length).
+// The normalised autocorrelation of x[0, window) with x[lag, lag + window), for each lag of
+// [firstLag, lastLag]; x holds lastLag + window samples.
+std::vector<double> autocorrelation(const float* x, long long window, long long firstLag,
+                                    long long lastLag)
+{
+    double head = 0.0;
+    for (long long i = 0; i < window; ++i)
+        head += static_cast<double>(x[i]) * x[i];
+    double lagged = 0.0;
+    for (long long i = firstLag; i < firstLag + window; ++i)
+        lagged += static_cast<double>(x[i]) * x[i];
+
+    std::vector<double> r;
+    r.reserve(static_cast<std::size_t>(lastLag - firstLag + 1));
+    for (long long lag = firstLag; lag <= lastLag; ++lag)
+    {
+        // Four sums, so that the products need not wait for each other.
+        double sums[4] = {0.0, 0.0, 0.0, 0.0};
+        long long i = 0;
+        for (; i + 4 <= window; i += 4)
+            for (int k = 0; k < 4; ++k)
+                sums[k] += static_cast<double>(x[i + k]) * x[i + k + lag];
+        for (; i < window; ++i)
+            sums[0] += static_cast<double>(x[i]) * x[i + lag];
+        const double energy = std::sqrt(head * lagged);
+        const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        r.push_back(energy > 0.0 ? sum / energy : 0.0);
+        lagged += static_cast<double>(x[lag + window]) * x[lag + window] -
+                  static_cast<double>(x[lag]) * x[lag];
+    }
+    return r;
+}
+
+// The first clear peak of r, as an index of r; -1 when there is none. Noise correlates most at the
+// shortest lag and falls from there; a hum first dips, then comes back near one a period later.
+long long firstHumPeak(const std::vector<double>& r)
+{
+    double lowest = r[1];
+    for (std::size_t k = 1; k + 1 < r.size(); ++k)
+    {
+        lowest = std::min(lowest, r[k]);
+        const bool peak = r[k] >= r[k - 1] && r[k] >= r[k + 1];
+        if (peak && r[k] >= minHumCorrelation && lowest <= r[k] - minHumCorrelation)
+            return static_cast<long long>(k);
+    }
+    return -1;
+}
+
+// A hum shows as the first clear peak of the autocorrelation of mono[0, length). It is looked
+// for at about 8 kHz, which keeps every hum's fundamental and costs a fraction of every lag at the
+// full rate (this runs for every recording analysed), then placed at the full rate around it.
 Hum humOf(const float* mono, long long length, double sampleRate)
 {
     const auto minLag = std::max<long long>(2, std::lround(sampleRate / highestHumHz));
@@ -101,54 +152,62 @@ Hum humOf(const float* mono, long long length, double sampleRate)
     if (window < 2 * maxLag)
         return {};
 
-    double head = 0.0;
-    for (long long i = 0; i < window; ++i)
-        head += static_cast<double>(mono[i]) * mono[i];
-    double lagged = 0.0;
-    for (long long i = minLag - 1; i < minLag - 1 + window; ++i)
-        lagged += static_cast<double>(mono[i]) * mono[i];
+    const long long step = std::max<long long>(1, std::lround(sampleRate / coarseHumRate));
+    const long long coarseFirst = std::max<long long>(1, minLag / step - 1);
+    const long long coarseLast = maxLag / step + 1;
+    const long long coarseWindow = std::min(window / step, length / step - coarseLast - 1);
+    if (coarseWindow < 2 * (coarseLast - coarseFirst))
+        return {};
+    std::vector<float> coarse(static_cast<std::size_t>(coarseWindow + coarseLast + 1), 0.0f);
+    for (std::size_t j = 0; j < coarse.size(); ++j)
+        for (long long i = 0; i < step; ++i)
+            coarse[j] += mono[static_cast<long long>(j) * step + i];
+    const auto coarsePeak =
+        firstHumPeak(autocorrelation(coarse.data(), coarseWindow, coarseFirst, coarseLast));
+    if (coarsePeak < 0)
+        return {};
 
-    std::vector<double> r;
-    r.reserve(static_cast<std::size_t>(maxLag - minLag + 3));
-    for (long long lag = minLag - 1; lag <= maxLag + 1; ++lag)
-    {
-        double sum = 0.0;
-        for (long long i = 0; i < window; ++i)
-            sum += static_cast<double>(mono[i]) * mono[i + lag];
-        const double energy = std::sqrt(head * lagged);
-        r.push_back(energy > 0.0 ? sum / energy : 0.0);
-        lagged += static_cast<double>(mono[lag + window]) * mono[lag + window] -
-                  static_cast<double>(mono[lag]) * mono[lag];
-    }
-
-    // Noise correlates most at the shortest lag and falls from there; a hum first dips, then
-    // comes back near one a period later.
-    double lowest = r[1];
-    for (std::size_t k = 1; k + 1 < r.size(); ++k)
-    {
-        lowest = std::min(lowest, r[k]);
-        const bool peak = r[k] >= r[k - 1] && r[k] >= r[k + 1];
-        if (peak && r[k] >= minHumCorrelation && lowest <= r[k] - minHumCorrelation)
-        {
-            const double curve = r[k - 1] - 2.0 * r[k] + r[k + 1];
-            const double shift = curve < 0.0 ? 0.5 * (r[k - 1] - r[k + 1]) / curve : 0.0;
-            return {static_cast<double>(minLag - 1 + static_cast<long long>(k)) + shift,
-                    std::min(1.0, r[k])};
-        }
-    }
-    return {};
+    const long long around = (coarseFirst + coarsePeak) * step;
+    const long long first = std::max<long long>(minLag - 1, around - step - 1);
+    const long long last = std::min<long long>(maxLag + 1, around + step + 1);
+    const auto r = autocorrelation(mono, window, first, last);
+    if (r.size() < 3)
+        return {};
+    std::size_t k = 1;
+    for (std::size_t i = 2; i + 1 < r.size(); ++i)
+        if (r[i] > r[k])
+            k = i;
+    if (r[k] < minHumCorrelation)
+        return {};
+    const double curve = r[k - 1] - 2.0 * r[k] + r[k + 1];
+    const double shift = curve < 0.0 ? 0.5 * (r[k - 1] - r[k + 1]) / curve : 0.0;
+    return {static_cast<double>(first + static_cast<long long>(k)) + shift, std::min(1.0, r[k])};
 }
 
-// Where a period of the hum begins in mono[0, length), in samples from its start.
+// Where a period of the hum begins in mono[0, length), in samples from its start. The
+// fundamental's phasor turns by one step per sample, renewed from the exact angle now and then
+// so that rounding never builds up.
 double humPhase(const float* mono, long long length, double period)
 {
     const double omega = 2.0 * pi / period;
+    const double turnCos = std::cos(omega);
+    const double turnSin = std::sin(omega);
     double c = 0.0;
     double s = 0.0;
+    double phasorCos = 1.0;
+    double phasorSin = 0.0;
     for (long long u = 0; u < length; ++u)
     {
-        c += mono[u] * std::cos(omega * static_cast<double>(u));
-        s += mono[u] * std::sin(omega * static_cast<double>(u));
+        if (u % 4096 == 0)
+        {
+            phasorCos = std::cos(omega * static_cast<double>(u));
+            phasorSin = std::sin(omega * static_cast<double>(u));
+        }
+        c += mono[u] * phasorCos;
+        s += mono[u] * phasorSin;
+        const double nextCos = phasorCos * turnCos - phasorSin * turnSin;
+        phasorSin = phasorSin * turnCos + phasorCos * turnSin;
+        phasorCos = nextCos;
     }
     // The fundamental is cos(omega * u + theta) with theta = atan2(-s, c).
     return positiveMod(-std::atan2(-s, c) / omega, period);
