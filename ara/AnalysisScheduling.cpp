@@ -70,7 +70,9 @@ void VornDocumentController::startAnalysis(VornAudioSource& source)
     // A clip whose reads keep failing is retried quietly; its first failure is in the log.
     if (source.failedReads == 0)
         vornlog::write("reading '" + describe(&source));
-    analysisPool.addJob(
+    if (analysisPool == nullptr)
+        analysisPool = std::make_unique<juce::ThreadPool>(1);
+    analysisPool->addJob(
         new AnalysisJob(*this, source, std::move(reader), allocator, probes.beforePublishing),
         true);
 }

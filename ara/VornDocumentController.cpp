@@ -30,10 +30,10 @@ VornDocumentController::~VornDocumentController()
     timer.stop();
     // A job stops before its next block once asked, but until it has it may still use this
     // controller: wait for it however long the host's read takes.
-    if (!analysisPool.removeAllJobs(true, 5000))
+    if (analysisPool != nullptr && !analysisPool->removeAllJobs(true, 5000))
     {
         vornlog::write("waiting for the analysis to stop");
-        analysisPool.removeAllJobs(true, -1);
+        analysisPool->removeAllJobs(true, -1);
     }
 }
 

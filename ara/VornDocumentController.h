@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <set>
 
 class VornAudioSource;
@@ -160,7 +161,9 @@ private:
     juce::CriticalSection sourcesLock;
     std::set<VornAudioSource*> sources;
     int tickCount = 0;
-    juce::ThreadPool analysisPool{1};
+    // Made by the first read, on the timer's thread: a document that reads nothing (a host
+    // scanning the plug-in) starts no thread, and no idle thread wakes in the meantime.
+    std::unique_ptr<juce::ThreadPool> analysisPool;
     vorntimer::HostThreadTimer timer{[this] { timerCallback(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornDocumentController)

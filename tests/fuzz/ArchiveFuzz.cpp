@@ -27,9 +27,6 @@ struct Project
             clip.persistentId = id;
             clips.push_back(document.createModification(recording, clip));
         }
-        // The plug-in's analysis thread starts with the document: the coverage of its start
-        // belongs here, not to whichever input would be running when it gets that far.
-        juce::Thread::sleep(250);
     }
 
     arahost::Document document{createARAFactory()};
