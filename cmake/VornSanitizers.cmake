@@ -22,13 +22,7 @@ if(VORN_FUZZ)
     endif()
     # Coverage for the fuzzer in everything the targets reach; the test programs of the same
     # folder carry it too and run as usual.
-    # The list's digest is on the command line too, so that a changed list rebuilds everything
-    # (neither the build tool nor ccache looks into the file).
-    set(ignored ${CMAKE_SOURCE_DIR}/tests/fuzz/coverage-ignore.txt)
-    file(MD5 ${ignored} ignored_digest)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignored})
-    add_compile_options(-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=${ignored}
-        -DVORN_COVERAGE_IGNORED=${ignored_digest})
+    add_compile_options(-fsanitize=fuzzer-no-link)
     # The build's time reaches the code under test (the log names it), and two clones built at
     # different times would fuzz differently.
     add_compile_definitions(VORN_BUILD_STAMP="fuzzing build")
