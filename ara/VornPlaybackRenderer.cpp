@@ -305,39 +305,77 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
         return false;
 
     const int outputChannels = std::min(numChannels, output.getNumChannels());
-    // A block longer than the prepared maximum is taken in pieces that fit the read buffer.
-    for (auto start = renderStart; start < renderEnd; start += pieceLength)
-    {
-        const int count = static_cast<int>(std::min<long long>(pieceLength, renderEnd - start));
-        const auto sourcePosition = sourceSamples.start - regionRange.start + start;
-        if (!readPiece(source, found->second, sourcePosition, count, timeoutMs))
-            return false;
-        gatePiece(modification, source, sourcePosition, count);
-
-        // A mono clip fills every track channel; a wider one gives each track channel its own.
-        const int outputOffset = static_cast<int>(start - blockStart);
-        for (int c = 0; c < outputChannels; ++c)
-            if (sourceChannels == 1 || c < sourceChannels)
-                output.addFrom(c, outputOffset, readBuffer, sourceChannels == 1 ? 0 : c, 0, count);
-    }
-    return true;
-}
-
-bool VornPlaybackRenderer::readPiece(VornAudioSource& source, PossiblyBufferedReader& reader,
-                                     long long position, int count, int timeoutMs) noexcept
-{
-    const int channels = source.getChannelCount();
-    float* const* destination = readBuffer.getArrayOfWritePointers(); // marks it as not clear
-
-    // Only tried: when the analysis is swapping the copy in right now, the reader stands in.
+    // Both only tried: while the analysis swaps the copy in, the reader stands in; while the
+    // segments are swapped, the clip plays as it is.
     std::shared_ptr<vornara::AudioCache> cache;
     {
         const juce::SpinLock::ScopedTryLockType lock(source.dataLock);
         if (lock.isLocked())
             cache = source.cache;
     }
+    if (cache != nullptr && static_cast<int>(cache->channels.size()) != sourceChannels)
+        cache = nullptr;
+    std::shared_ptr<const std::vector<vorn::Segment>> segments;
+    if (!bypassed && modification.trimOn)
+        modification.tryCopySegments(segments);
 
-    if (cache != nullptr && static_cast<int>(cache->channels.size()) == channels)
+    // A block longer than the prepared maximum is taken in pieces that fit the read buffer.
+    for (auto start = renderStart; start < renderEnd; start += pieceLength)
+    {
+        const int count = static_cast<int>(std::min<long long>(pieceLength, renderEnd - start));
+        const auto sourcePosition = sourceSamples.start - regionRange.start + start;
+        const int outputOffset = static_cast<int>(start - blockStart);
+        // A mono clip fills every track channel; a wider one gives each track channel its own.
+        const auto addToOutput = [&](auto samplesOfChannel)
+        {
+            for (int c = 0; c < outputChannels; ++c)
+                if (sourceChannels == 1 || c < sourceChannels)
+                    output.addFrom(c, outputOffset, samplesOfChannel(sourceChannels == 1 ? 0 : c),
+                                   count);
+        };
+
+        // Most pieces are kept or cut whole: they are added straight from the copy in memory,
+        // or left out, without gating a copy of them first.
+        const auto gain = steadyGain(modification, segments.get(), sourcePosition, count);
+        if (cache != nullptr && gain.has_value() && (*gain == 1.0f || *gain == 0.0f) &&
+            sourcePosition >= 0 && sourcePosition + count <= cache->numSamples)
+        {
+            if (*gain == 1.0f)
+                addToOutput(
+                    [&](int c)
+                    { return cache->channels[static_cast<size_t>(c)].data() + sourcePosition; });
+            continue;
+        }
+
+        if (!readPiece(cache.get(), found->second, sourceChannels, sourcePosition, count,
+                       timeoutMs))
+            return false;
+        gatePiece(modification, source, segments.get(), sourcePosition, count);
+        addToOutput([this](int c) { return readBuffer.getReadPointer(c); });
+    }
+    return true;
+}
+
+std::optional<float> VornPlaybackRenderer::steadyGain(const VornAudioModification& modification,
+                                                      const std::vector<vorn::Segment>* segments,
+                                                      long long position, int count) const noexcept
+{
+    if (bypassed || segments == nullptr)
+        return bypassed || !cutsOnly ? 1.0f : 0.0f;
+    const auto fadeSamples = std::llround(modification.fadeMs * 0.001 * sampleRate);
+    // With room tone on, a cut is filled: never one gain, whether or not the clip has any.
+    const bool roomToneOn = modification.roomTone;
+    vorn::CutSound cut{vorn::cutGain(modification.depthDb, roomToneOn), cutsOnly,
+                       roomToneOn ? fillBuffer.getReadPointer(0) : nullptr};
+    return vorn::steadyGain(position, count, *segments, fadeSamples, cut);
+}
+
+bool VornPlaybackRenderer::readPiece(const vornara::AudioCache* cache,
+                                     PossiblyBufferedReader& reader, int channels,
+                                     long long position, int count, int timeoutMs) noexcept
+{
+    float* const* destination = readBuffer.getArrayOfWritePointers(); // marks it as not clear
+    if (cache != nullptr)
     {
         // Positions outside the clip's samples are silence.
         const auto first = juce::jlimit<long long>(0, count, -position);
@@ -363,15 +401,15 @@ bool VornPlaybackRenderer::readPiece(VornAudioSource& source, PossiblyBufferedRe
 }
 
 void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, VornAudioSource& source,
-                                     long long position, int count) noexcept
+                                     const std::vector<vorn::Segment>* segments, long long position,
+                                     int count) noexcept
 {
     const int numSourceChannels = source.getChannelCount();
     if (bypassed)
         return;
 
     // No segments yet (the clip is not analysed): this piece plays as it is.
-    std::shared_ptr<const std::vector<vorn::Segment>> segments;
-    if (!modification.trimOn || !modification.tryCopySegments(segments) || segments == nullptr)
+    if (segments == nullptr)
     {
         if (cutsOnly) // nothing of it is cut
             for (int c = 0; c < numSourceChannels; ++c)

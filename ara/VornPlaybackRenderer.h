@@ -3,6 +3,7 @@
 #include "ara/ProcessingLockInterface.h"
 #include "ara/SharedTimeSliceThread.h"
 #include "ara/SourceReaders.h"
+#include "engine/Segment.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,6 +16,10 @@
 
 class VornAudioModification;
 class VornAudioSource;
+namespace vornara
+{
+struct AudioCache;
+}
 
 // Plays the clips (playback regions) the host assigned to one plug-in instance: reads each from
 // its in-memory copy or through a reader on its source, cuts its silences unless trimming is off
@@ -113,9 +118,16 @@ private:
 
     bool renderRegion(juce::ARAPlaybackRegion& region, juce::AudioBuffer<float>& output,
                       long long blockStart, long long blockEnd, int timeoutMs) noexcept;
-    bool readPiece(VornAudioSource& source, PossiblyBufferedReader& reader, long long position,
-                   int count, int timeoutMs) noexcept;
-    void gatePiece(VornAudioModification& modification, VornAudioSource& source, long long position,
+    // The one gain the gate gives the whole piece, if it does (see vorn::steadyGain).
+    std::optional<float> steadyGain(const VornAudioModification& modification,
+                                    const std::vector<vorn::Segment>* segments, long long position,
+                                    int count) const noexcept;
+    // From the copy in memory when there is one, else through the reader.
+    bool readPiece(const vornara::AudioCache* cache, PossiblyBufferedReader& reader, int channels,
+                   long long position, int count, int timeoutMs) noexcept;
+    // segments: null when the piece plays as it is (trimming off, not analysed, or busy).
+    void gatePiece(VornAudioModification& modification, VornAudioSource& source,
+                   const std::vector<vorn::Segment>* segments, long long position,
                    int count) noexcept;
     void warmUpReaders(long long position) noexcept;
 

@@ -40,6 +40,14 @@ long long fadeOf(const Segment& segment, long long fadeSamples)
     return fade < 2 ? 1 : fade;
 }
 
+// The gate's level at fade gain g (0 in a cut, 1 in the middle of a segment) where no fill
+// takes part. With no depth it is the fade gain itself, bit for bit.
+float levelAt(float g, CutSound cut)
+{
+    const float kept = cut.depthGain + (1.0f - cut.depthGain) * g;
+    return cut.cutsOnly ? 1.0f - kept : kept;
+}
+
 } // namespace
 
 bool keepsWhole(long long startSample, int numSamples, const std::vector<Segment>& segments,
@@ -54,20 +62,32 @@ bool keepsWhole(long long startSample, int numSamples, const std::vector<Segment
     return startSample >= segment->start + fade && startSample + numSamples <= segment->end - fade;
 }
 
+std::optional<float> steadyGain(long long startSample, int numSamples,
+                                const std::vector<Segment>& segments, long long fadeSamples,
+                                CutSound cut)
+{
+    if (numSamples <= 0)
+        return std::nullopt;
+    const bool filled = cut.fill != nullptr && !cut.cutsOnly;
+    if (keepsWhole(startSample, numSamples, segments, fadeSamples))
+        return filled ? 1.0f : levelAt(1.0f, cut);
+    const auto next =
+        std::partition_point(segments.begin(), segments.end(),
+                             [startSample](const Segment& s) { return s.end <= startSample; });
+    const bool inACut = next == segments.end() || startSample + numSamples <= next->start;
+    if (!inACut || filled)
+        return std::nullopt;
+    return levelAt(0.0f, cut);
+}
+
 void applyGate(float* samples, int numSamples, long long startSample,
                const std::vector<Segment>& segments, long long fadeSamples, CutSound cut)
 {
     if (numSamples <= 0)
         return;
 
-    const float depth = cut.depthGain;
     const float* fill = cut.cutsOnly ? nullptr : cut.fill;
-    // With no depth the level is the fade gain itself, bit for bit.
-    const auto level = [depth, cut](float g)
-    {
-        const float kept = depth + (1.0f - depth) * g;
-        return cut.cutsOnly ? 1.0f - kept : kept;
-    };
+    const auto level = [cut](float g) { return levelAt(g, cut); };
     const float outside = level(0.0f);
     const float middle = fill != nullptr ? 1.0f : level(1.0f);
     const auto cutAway = [samples, fill, outside](long long d, long long count)

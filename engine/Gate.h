@@ -2,6 +2,7 @@
 
 #include "engine/Segment.h"
 
+#include <optional>
 #include <vector>
 
 namespace vorn
@@ -32,5 +33,13 @@ void applyGate(float* samples, int numSamples, long long startSample,
 // middle of one segment, clear of its fades: a fill for it would go unheard.
 bool keepsWhole(long long startSample, int numSamples, const std::vector<Segment>& segments,
                 long long fadeSamples);
+
+// The one gain applyGate would give every sample of the block, when it gives them all the same
+// one and no fill takes part: the block lies in the middle of a segment, clear of its fades, or
+// between segments with no fill. Empty otherwise. Lets a renderer add a block straight from its
+// samples, or leave it out, instead of gating a copy.
+std::optional<float> steadyGain(long long startSample, int numSamples,
+                                const std::vector<Segment>& segments, long long fadeSamples,
+                                CutSound cut);
 
 } // namespace vorn

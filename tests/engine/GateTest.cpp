@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -335,6 +337,69 @@ TEST(Gate, KeepsWholeOnlyWhereTheGateTouchesNothing)
         ASSERT_EQ(gated, audio) << "round " << round;
     }
     EXPECT_GT(wholeBlocks, 100);
+}
+
+// Where the gate gives a whole block one gain, steadyGain names it, and the gate's result is
+// every sample times it, bit for bit: kept blocks clear of fades, and blocks inside a cut when no
+// fill takes part. Blocks in a fade, across an edge, or in a filled cut have none.
+TEST(Gate, SteadyGainIsTheGainTheGateGivesEverySampleOfTheBlock)
+{
+    const Segments segments{{100, 1000}, {1000, 1003}, {2000, 3000}};
+    std::vector<float> fill(700, 7.0f);
+    const vorn::CutSound silent{}, depth{0.25f}, cutsOnly{0.25f, true},
+        filled{0.0f, false, fill.data()};
+    struct Block
+    {
+        long long start;
+        int count;
+        std::optional<float> silent, depth, cutsOnly, filled;
+    };
+    const std::optional<float> none;
+    const Block cases[] = {
+        {150, 800, 1.0f, 1.0f, 0.0f, 1.0f},    // the middle of a segment
+        {1001, 1, 1.0f, 1.0f, 0.0f, 1.0f},     // the middle sample of a three-sample segment
+        {0, 50, 0.0f, 0.25f, 0.75f, none},     // before the first segment
+        {1500, 500, 0.0f, 0.25f, 0.75f, none}, // up to the next one's start
+        {4000, 1, 0.0f, 0.25f, 0.75f, none},   // after the last
+        {109, 10, none, none, none, none},     // in a fade
+        {50, 100, none, none, none, none},     // across an edge
+        {990, 20, none, none, none, none},     // across two segments
+        {1500, 501, none, none, none, none},   // one sample into a segment
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("block at " + std::to_string(c.start));
+        EXPECT_EQ(vorn::steadyGain(c.start, c.count, segments, 10, silent), c.silent);
+        EXPECT_EQ(vorn::steadyGain(c.start, c.count, segments, 10, depth), c.depth);
+        EXPECT_EQ(vorn::steadyGain(c.start, c.count, segments, 10, cutsOnly), c.cutsOnly);
+        EXPECT_EQ(vorn::steadyGain(c.start, c.count, segments, 10, filled), c.filled);
+    }
+
+    const unsigned seed = gateSeed();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    int steadyBlocks = 0;
+    for (int round = 0; round < 4000; ++round)
+    {
+        const long long fade = std::uniform_int_distribution<long long>(-2, 120)(random);
+        const long long start = std::uniform_int_distribution<long long>(-50, 3100)(random);
+        const int n = std::uniform_int_distribution<int>(1, 700)(random);
+        const vorn::CutSound cut = std::array{silent, depth, cutsOnly, filled}[round % 4];
+        const auto gain = vorn::steadyGain(start, n, segments, fade, cut);
+        if (!gain)
+            continue;
+        ++steadyBlocks;
+        std::vector<float> audio(static_cast<size_t>(n));
+        for (auto& s : audio)
+            s = sample(random);
+        auto gated = audio;
+        vorn::applyGate(gated.data(), n, start, segments, fade, cut);
+        for (auto& s : audio)
+            s *= *gain;
+        ASSERT_EQ(gated, audio) << "round " << round;
+    }
+    EXPECT_GT(steadyBlocks, 400);
 }
 
 } // namespace
