@@ -335,7 +335,7 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
         };
 
         // Most pieces are kept or cut whole: they are added straight from the copy in memory,
-        // or left out, without gating a copy of them first.
+        // or as their room tone, or left out, without gating a copy of them first.
         const auto gain = steadyGain(modification, segments.get(), sourcePosition, count);
         if (cache != nullptr && gain.has_value() && (*gain == 1.0f || *gain == 0.0f) &&
             sourcePosition >= 0 && sourcePosition + count <= cache->numSamples)
@@ -344,6 +344,14 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
                 addToOutput(
                     [&](int c)
                     { return cache->channels[static_cast<size_t>(c)].data() + sourcePosition; });
+            else if (const auto tone = roomToneFor(modification, source, count))
+                addToOutput(
+                    [&](int c)
+                    {
+                        vorn::renderRoomTone(*tone, c, fillBuffer.getWritePointer(0), count,
+                                             sourcePosition);
+                        return fillBuffer.getReadPointer(0);
+                    });
             continue;
         }
 
@@ -363,11 +371,28 @@ std::optional<float> VornPlaybackRenderer::steadyGain(const VornAudioModificatio
     if (bypassed || segments == nullptr)
         return bypassed || !cutsOnly ? 1.0f : 0.0f;
     const auto fadeSamples = std::llround(modification.fadeMs * 0.001 * sampleRate);
-    // With room tone on, a cut is filled: never one gain, whether or not the clip has any.
-    const bool roomToneOn = modification.roomTone;
-    vorn::CutSound cut{vorn::cutGain(modification.depthDb, roomToneOn), cutsOnly,
-                       roomToneOn ? fillBuffer.getReadPointer(0) : nullptr};
+    // With room tone on, a piece cut whole has the gain 0 and takes its room tone if there is
+    // any (see roomToneFor).
+    const vorn::CutSound cut{vorn::cutGain(modification.depthDb, modification.roomTone), cutsOnly};
     return vorn::steadyGain(position, count, *segments, fadeSamples, cut);
+}
+
+std::shared_ptr<const vorn::RoomTone>
+VornPlaybackRenderer::roomToneFor(const VornAudioModification& modification,
+                                  VornAudioSource& source, int count) noexcept
+{
+    if (!modification.roomTone || cutsOnly || count > fillBuffer.getNumSamples())
+        return nullptr;
+    std::shared_ptr<const vorn::RoomTone> roomTone;
+    {
+        // Only tried, as the cache is: the lock is held just to copy a pointer.
+        const juce::SpinLock::ScopedTryLockType lock(source.dataLock);
+        if (lock.isLocked())
+            roomTone = source.roomTone;
+    }
+    if (roomTone != nullptr && roomTone->empty())
+        return nullptr;
+    return roomTone;
 }
 
 bool VornPlaybackRenderer::readPiece(const vornara::AudioCache* cache,
@@ -420,22 +445,13 @@ void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, VornAu
     const double fadeMs = modification.fadeMs;
     const auto fadeSamples = std::llround(fadeMs * 0.001 * sampleRate);
     // Room tone takes the depth's place; a recording without any keeps its cuts silent.
-    const bool roomToneOn = modification.roomTone;
-    vorn::CutSound cut{vorn::cutGain(modification.depthDb, roomToneOn), cutsOnly};
-
-    // Only tried, as the cache is: the lock is held just to copy a pointer.
-    std::shared_ptr<const vorn::RoomTone> roomTone;
-    if (roomToneOn && !cutsOnly && count <= fillBuffer.getNumSamples() &&
-        !vorn::keepsWhole(position, count, *segments, fadeSamples))
-    {
-        const juce::SpinLock::ScopedTryLockType lock(source.dataLock);
-        if (lock.isLocked())
-            roomTone = source.roomTone;
-    }
-    const bool filled = roomTone != nullptr && !roomTone->empty();
+    vorn::CutSound cut{vorn::cutGain(modification.depthDb, modification.roomTone), cutsOnly};
+    const auto roomTone = vorn::keepsWhole(position, count, *segments, fadeSamples)
+                              ? nullptr
+                              : roomToneFor(modification, source, count);
     for (int c = 0; c < numSourceChannels; ++c)
     {
-        if (filled)
+        if (roomTone != nullptr)
         {
             vorn::renderRoomTone(*roomTone, c, fillBuffer.getWritePointer(0), count, position);
             cut.fill = fillBuffer.getReadPointer(0);

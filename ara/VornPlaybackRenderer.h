@@ -20,6 +20,10 @@ namespace vornara
 {
 struct AudioCache;
 }
+namespace vorn
+{
+class RoomTone;
+}
 
 // Plays the clips (playback regions) the host assigned to one plug-in instance: reads each from
 // its in-memory copy or through a reader on its source, cuts its silences unless trimming is off
@@ -122,6 +126,10 @@ private:
     std::optional<float> steadyGain(const VornAudioModification& modification,
                                     const std::vector<vorn::Segment>* segments, long long position,
                                     int count) const noexcept;
+    // The clip's room tone for a piece of count samples, when its cuts take some: null when
+    // room tone is off, there is none, or the source is busy.
+    std::shared_ptr<const vorn::RoomTone> roomToneFor(const VornAudioModification& modification,
+                                                      VornAudioSource& source, int count) noexcept;
     // From the copy in memory when there is one, else through the reader.
     bool readPiece(const vornara::AudioCache* cache, PossiblyBufferedReader& reader, int channels,
                    long long position, int count, int timeoutMs) noexcept;

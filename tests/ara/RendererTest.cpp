@@ -1,5 +1,7 @@
 #include "ara/ObjectsByRef.h"
+#include "engine/ControlRanges.h"
 #include "engine/Gate.h"
+#include "engine/RoomTone.h"
 #include "tests/ara/RendererFixture.h"
 #include "tests/support/Patience.h"
 
@@ -493,6 +495,76 @@ TEST_F(Renderer, AnOfflineBounceIsTheSameInAnyBlockSizeAndIsTheGatedAudio)
         transport->setPositionInSamples(0);
         transport->setPlaying(true);
         expectTrack(transport->render(trackLength), 0, expected);
+    }
+}
+
+// Depth, room tone and hearing the cuts, in any block size: the track is the clip gated in one
+// piece with the same sound in its cuts, the room tone the clip's own at the same positions.
+TEST_F(Renderer, EachWayOfSoundingTheCutsIsTheGatedAudioInAnyBlockSize)
+{
+    constexpr int length = 192000;
+    std::vector<std::vector<float>> clip(2);
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& channel = clip[static_cast<size_t>(c)];
+        channel = pattern(length, c);
+        for (int i = 0; i < length; ++i)
+            if (i % 76800 >= 14400) // 0.3 s of sound every 1.6 s, a quiet room in between
+                channel[static_cast<size_t>(i)] *= 0.001f;
+    }
+    bind();
+    const auto a = addClip(audioOf(clip), span(0.0, 0.0, 4.0));
+    analyse(a.source);
+    const auto tone = plugIn(a.source)->copyRoomTone();
+    ASSERT_NE(tone, nullptr);
+
+    struct Sound
+    {
+        const char* name;
+        float depthDb;
+        bool roomTone;
+        bool cutsOnly;
+    };
+    for (const auto& sound :
+         {Sound{"depth -20 dB", -20.0f, false, false}, Sound{"room tone", -61.0f, true, false},
+          Sound{"the cuts alone", -61.0f, false, true},
+          Sound{"the cuts alone, depth -20 dB", -20.0f, false, true}})
+    {
+        SCOPED_TRACE(sound.name);
+        auto controls = plugIn(a.modification)->getControls();
+        controls.trimOn = true;
+        controls.allSilences = true;
+        controls.depthDb = sound.depthDb;
+        controls.roomTone = sound.roomTone;
+        plugIn(a.modification)->setControls(controls);
+        controller()->timerCallback(); // the segments follow
+        const auto segments = plugIn(a.modification)->copySegments();
+        ASSERT_GT(segments->size(), 2u);
+
+        auto expected = clip;
+        std::vector<float> fill(length);
+        for (int c = 0; c < 2; ++c)
+        {
+            if (sound.roomTone)
+                vorn::renderRoomTone(*tone, c, fill.data(), length, 0);
+            const vorn::CutSound cut{vorn::cutGain(sound.depthDb, sound.roomTone), sound.cutsOnly,
+                                     sound.roomTone ? fill.data() : nullptr};
+            vorn::applyGate(expected[static_cast<size_t>(c)].data(), length, 0, *segments, 240,
+                            cut);
+        }
+        for (const int size : {64, 512, 4096})
+        {
+            SCOPED_TRACE(size);
+            bind(2, size);
+            processor->setListeningToCuts(sound.cutsOnly);
+            instance->addToPlaybackRenderer(a.region);
+            start();
+            transport->setPositionInSamples(0);
+            transport->setPlaying(true);
+            expectTrack(transport->render(length), 0,
+                        [&](int c, juce::int64 t)
+                        { return sampleAt(expected[static_cast<size_t>(c)], t); });
+        }
     }
 }
 
