@@ -346,19 +346,10 @@ Modification Document::createModification(Source source, const ModificationOptio
     if (record == nullptr)
         return {};
     const AutoEdit edit(*this);
-    const auto id = nextObjectId++;
-    auto modification = std::make_unique<ModificationRecord>();
-    modification->source = source.id;
-    modification->persistentId = o.persistentId.isNotEmpty() ? o.persistentId.toStdString()
-                                                             : "modification-" + std::to_string(id);
-    const auto name = utf8(o.name);
-    const auto properties =
-        modificationProperties(nameOrNull(o.name, name), modification->persistentId);
-    auto* hostRef = reinterpret_cast<ARA::ARAAudioModificationHostRef>(modification.get());
-    modification->plugIn =
-        controller->createAudioModification(record->plugIn, hostRef, &properties);
-    modifications[id] = std::move(modification);
-    return {serial, id};
+    return addModification(
+        source.id, o,
+        [&](auto hostRef, auto* properties)
+        { return controller->createAudioModification(record->plugIn, hostRef, properties); });
 }
 
 Modification Document::cloneModification(Modification original, const ModificationOptions& o)
@@ -367,16 +358,25 @@ Modification Document::cloneModification(Modification original, const Modificati
     if (record == nullptr)
         return {};
     const AutoEdit edit(*this);
+    return addModification(
+        record->source, o,
+        [&](auto hostRef, auto* properties)
+        { return controller->cloneAudioModification(record->plugIn, hostRef, properties); });
+}
+
+Modification Document::addModification(int sourceId, const ModificationOptions& o,
+                                       const MakeModification& makePlugIn)
+{
     const auto id = nextObjectId++;
     auto modification = std::make_unique<ModificationRecord>();
-    modification->source = record->source;
+    modification->source = sourceId;
     modification->persistentId = o.persistentId.isNotEmpty() ? o.persistentId.toStdString()
                                                              : "modification-" + std::to_string(id);
     const auto name = utf8(o.name);
     const auto properties =
         modificationProperties(nameOrNull(o.name, name), modification->persistentId);
-    auto* hostRef = reinterpret_cast<ARA::ARAAudioModificationHostRef>(modification.get());
-    modification->plugIn = controller->cloneAudioModification(record->plugIn, hostRef, &properties);
+    modification->plugIn = makePlugIn(
+        reinterpret_cast<ARA::ARAAudioModificationHostRef>(modification.get()), &properties);
     modifications[id] = std::move(modification);
     return {serial, id};
 }

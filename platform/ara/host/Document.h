@@ -105,6 +105,12 @@ private:
     ModificationRecord* lookUp(Modification modification) const;
     RegionRecord* lookUp(Region region) const;
     bool checkDocument(int documentSerial) const;
+    // Records a new modification of the source with this id; the plug-in's side is made by
+    // makePlugIn (a new modification or a clone) from the host's reference and properties.
+    using MakeModification = std::function<ARA::ARAAudioModificationRef(
+        ARA::ARAAudioModificationHostRef, const ARA::ARAAudioModificationProperties*)>;
+    Modification addModification(int sourceId, const ModificationOptions& options,
+                                 const MakeModification& makePlugIn);
 
     // Audio access.
     ARA::ARAAudioReaderHostRef createAudioReaderForSource(ARA::ARAAudioSourceHostRef source,
