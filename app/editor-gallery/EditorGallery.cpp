@@ -5,13 +5,13 @@
 // recording, analysed and trimmed as the main job's example does, with the playhead parked
 // mid-clip and the pointer on the Threshold knob. Needs no display; settings go to a
 // temporary folder, never the user's.
+#include "app/pictures/PictureFiles.h"
 #include "app/zr-tarrow/Track.h"
 #include "ara/VornDocumentController.h"
 #include "editor/VornEditor.h"
 #include "family/HelpSetting.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -30,9 +30,9 @@ void parkPlayhead(zrtarrow::Track& track, double seconds)
                                track.getSampleRate(), false);
 }
 
-// paints times the editor into one image, the last paint being the one written: a second
-// paint of the same state shows what the waveform view keeps once nothing changes.
-bool writePng(VornEditor& editor, const juce::File& file, int paints)
+// paints times the editor into one image, the last paint being the one kept: a second paint of
+// the same state shows what the waveform view keeps once nothing changes.
+juce::Image paintEditor(VornEditor& editor, int paints)
 {
     juce::Image image(juce::Image::RGB,
                       juce::roundToInt(static_cast<float>(editor.getWidth()) * scale),
@@ -44,29 +44,20 @@ bool writePng(VornEditor& editor, const juce::File& file, int paints)
         g.addTransform(juce::AffineTransform::scale(scale));
         editor.paintEntireComponent(g, true);
     }
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream(image, stream);
+    return image;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-    {
-        std::fprintf(stderr, "usage: %s <recording.wav> <output folder>\n", argv[0]);
+    const auto files = pictures::fileArguments(argc, argv, 2, "<recording.wav> <output folder>");
+    if (files.empty())
         return 2;
-    }
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto recording = cwd.getChildFile(argv[1]);
-    const auto folder = cwd.getChildFile(argv[2]);
+    const auto& recording = files[0];
+    const auto& folder = files[1];
 
-    const juce::TemporaryFile settings(juce::File(), juce::TemporaryFile::useHiddenFile);
-    settings.getFile().createDirectory();
-    setenv("HOME", settings.getFile().getFullPathName().toRawUTF8(), 1);
-    setenv("XDG_CONFIG_HOME", settings.getFile().getFullPathName().toRawUTF8(), 1);
+    const pictures::ScratchHome home;
 
     int result = 0;
     {
@@ -98,12 +89,12 @@ int main(int argc, char** argv)
             content.timerCallback();
             content.holdTracker.held = nullptr;
 
-            std::vector<std::pair<juce::File, int>> pictures{
+            std::vector<std::pair<juce::File, int>> outputs{
                 {folder.getChildFile(dark ? "editor-dark.png" : "editor-light.png"), 1}};
             if (!dark)
-                pictures.push_back({folder.getChildFile("editor-2x.png"), 2});
-            for (const auto& [file, paints] : pictures)
-                if (!writePng(*editor, file, paints))
+                outputs.push_back({folder.getChildFile("editor-2x.png"), 2});
+            for (const auto& [file, paints] : outputs)
+                if (!pictures::writePng(paintEditor(*editor, paints), file))
                 {
                     std::fprintf(stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
                     result = 1;

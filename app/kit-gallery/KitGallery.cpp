@@ -2,11 +2,11 @@
 //   kit_gallery <output.png>
 // Needs no display. Pop-up help is switched in a temporary settings folder, never the user's.
 #include "app/kit-gallery/GalleryPanel.h"
+#include "app/pictures/PictureFiles.h"
 
 #include "family/HelpSetting.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -31,17 +31,12 @@ void paintPanel(juce::Graphics& g, GalleryPanel& panel, int x)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s <output.png>\n", argv[0]);
+    const auto files = pictures::fileArguments(argc, argv, 1, "<output.png>");
+    if (files.empty())
         return 2;
-    }
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
+    const auto& output = files[0];
 
-    const juce::TemporaryFile settings(juce::File(), juce::TemporaryFile::useHiddenFile);
-    settings.getFile().createDirectory();
-    setenv("HOME", settings.getFile().getFullPathName().toRawUTF8(), 1);
-    setenv("XDG_CONFIG_HOME", settings.getFile().getFullPathName().toRawUTF8(), 1);
+    const pictures::ScratchHome home;
 
     int result = 0;
     {
@@ -59,16 +54,11 @@ int main(int argc, char** argv)
             paintPanel(g, dark, GalleryPanel::width);
         }
 
-        output.getParentDirectory().createDirectory();
-        output.deleteFile();
-        juce::FileOutputStream stream(output);
-        juce::PNGImageFormat png;
-        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+        if (!pictures::writePng(image, output))
         {
             std::fprintf(stderr, "could not write %s\n", output.getFullPathName().toRawUTF8());
             result = 1;
         }
     }
-    settings.getFile().deleteRecursively();
     return result;
 }

@@ -3,6 +3,7 @@
 //   roomtone_picture <recording> <output.png>
 // Both are played offline as zr-tarrow renders, with the main job's controls. Needs no
 // display; settings and log go to a temporary folder, never the user's.
+#include "app/pictures/PictureFiles.h"
 #include "app/roomtone-picture/PeakColumns.h"
 #include "app/roomtone-picture/TrimmedRender.h"
 #include "app/roomtone-picture/TrimmedWave.h"
@@ -11,7 +12,6 @@
 #include "family/FamilyFont.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -35,22 +35,6 @@ struct Panel
 
 constexpr Panel panels[] = {{"Trimmed: the cuts silent", false},
                             {"Trimmed: the cuts filled with the room's own tone", true}};
-
-// Settings and the log in a folder of their own, so the user's saved defaults draw nothing.
-class ScratchHome
-{
-public:
-    ScratchHome()
-    {
-        folder.createDirectory();
-        for (const auto* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
-            setenv(name, folder.getFullPathName().toRawUTF8(), 1);
-    }
-    ~ScratchHome() { folder.deleteRecursively(); }
-
-private:
-    juce::File folder = juce::File::createTempFile("roomtone-picture");
-};
 
 void paintPicture(juce::Graphics& g, const std::vector<TrimmedRender>& renders, int height)
 {
@@ -76,29 +60,17 @@ void paintPicture(juce::Graphics& g, const std::vector<TrimmedRender>& renders, 
     }
 }
 
-bool writePng(const juce::Image& image, const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream(image, stream);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-    {
-        std::fprintf(stderr, "usage: %s <recording> <output.png>\n", argv[0]);
+    const auto files = pictures::fileArguments(argc, argv, 2, "<recording> <output.png>");
+    if (files.empty())
         return 2;
-    }
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto recording = cwd.getChildFile(argv[1]);
-    const auto output = cwd.getChildFile(argv[2]);
+    const auto& recording = files[0];
+    const auto& output = files[1];
 
-    const ScratchHome home;
+    const pictures::ScratchHome home;
     const juce::ScopedJuceInitialiser_GUI juce;
     std::vector<TrimmedRender> renders;
     for (const auto& panel : panels)
@@ -120,7 +92,7 @@ int main(int argc, char** argv)
         g.addTransform(juce::AffineTransform::scale(scale));
         paintPicture(g, renders, height);
     }
-    if (!writePng(image, output))
+    if (!pictures::writePng(image, output))
     {
         std::fprintf(stderr, "could not write %s\n", output.getFullPathName().toRawUTF8());
         return 1;

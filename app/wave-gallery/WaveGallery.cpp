@@ -2,6 +2,7 @@
 //   wave_gallery <recording> <output.png>
 // The recording (the main job's example) is read and analysed by the plug-in through its editor
 // face. Needs no display. Settings and log go to a temporary folder while the plug-in runs.
+#include "app/pictures/PictureFiles.h"
 #include "app/wave-gallery/AnalysedClip.h"
 #include "editor/TrimKnobs.h"
 
@@ -155,31 +156,19 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-    {
-        std::fprintf(stderr, "usage: %s <recording> <output.png>\n", argv[0]);
+    const auto files = pictures::fileArguments(argc, argv, 2, "<recording> <output.png>");
+    if (files.empty())
         return 2;
-    }
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto recording = cwd.getChildFile(argv[1]);
-    const auto output = cwd.getChildFile(argv[2]);
+    const auto& recording = files[0];
+    const auto& output = files[1];
 
+    const pictures::ScratchHome home;
     const juce::ScopedJuceInitialiser_GUI juce;
-    AnalysedClip clip;
-    {
-        const juce::TemporaryFile scratch(juce::File(), juce::TemporaryFile::useHiddenFile);
-        scratch.getFile().createDirectory();
-        {
-            const ScopedVariable config("XDG_CONFIG_HOME", scratch.getFile());
-            const ScopedVariable state("XDG_STATE_HOME", scratch.getFile());
-            // The main job's controls: every silence cut, a little above the default threshold.
-            vorn::Controls controls;
-            controls.thresholdDb = -40.0f;
-            controls.allSilences = true;
-            clip = analyseClip(recording, controls);
-        }
-        scratch.getFile().deleteRecursively();
-    }
+    // The main job's controls: every silence cut, a little above the default threshold.
+    vorn::Controls controls;
+    controls.thresholdDb = -40.0f;
+    controls.allSilences = true;
+    const auto clip = analyseClip(recording, controls);
     if (clip.error.isNotEmpty())
     {
         std::fprintf(stderr, "%s\n", clip.error.toRawUTF8());
@@ -200,11 +189,7 @@ int main(int argc, char** argv)
         paintColumn(g, true, clip.display, columnWidth, height);
     }
 
-    output.getParentDirectory().createDirectory();
-    output.deleteFile();
-    juce::FileOutputStream stream(output);
-    juce::PNGImageFormat png;
-    if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+    if (!pictures::writePng(image, output))
     {
         std::fprintf(stderr, "could not write %s\n", output.getFullPathName().toRawUTF8());
         return 1;
