@@ -318,6 +318,10 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
     std::shared_ptr<const std::vector<vorn::Segment>> segments;
     if (!bypassed && modification.trimOn)
         modification.tryCopySegments(segments);
+    const auto fadeSamples = std::llround(modification.fadeMs * 0.001 * sampleRate);
+    // Room tone takes the depth's place: a piece cut whole has the gain 0 and takes the room
+    // tone if the recording has any (see roomToneFor), else stays silent.
+    const vorn::CutSound cut{vorn::cutGain(modification.depthDb, modification.roomTone), cutsOnly};
 
     // A block longer than the prepared maximum is taken in pieces that fit the read buffer.
     for (auto start = renderStart; start < renderEnd; start += pieceLength)
@@ -336,7 +340,12 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
 
         // Most pieces are kept or cut whole: they are added straight from the copy in memory,
         // or as their room tone, or left out, without gating a copy of them first.
-        const auto gain = steadyGain(modification, segments.get(), sourcePosition, count);
+        // Without segments (bypassed, trimming off, not analysed, busy) the piece plays as it
+        // is, or not at all when only the cuts are heard.
+        const auto gain =
+            segments == nullptr
+                ? std::optional<float>(bypassed || !cutsOnly ? 1.0f : 0.0f)
+                : vorn::steadyGain(sourcePosition, count, *segments, fadeSamples, cut);
         if (cache != nullptr && gain.has_value() && (*gain == 1.0f || *gain == 0.0f) &&
             sourcePosition >= 0 && sourcePosition + count <= cache->numSamples)
         {
@@ -358,23 +367,10 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
         if (!readPiece(cache.get(), found->second, sourceChannels, sourcePosition, count,
                        timeoutMs))
             return false;
-        gatePiece(modification, source, segments.get(), sourcePosition, count);
+        gatePiece(modification, source, segments.get(), fadeSamples, cut, sourcePosition, count);
         addToOutput([this](int c) { return readBuffer.getReadPointer(c); });
     }
     return true;
-}
-
-std::optional<float> VornPlaybackRenderer::steadyGain(const VornAudioModification& modification,
-                                                      const std::vector<vorn::Segment>* segments,
-                                                      long long position, int count) const noexcept
-{
-    if (bypassed || segments == nullptr)
-        return bypassed || !cutsOnly ? 1.0f : 0.0f;
-    const auto fadeSamples = std::llround(modification.fadeMs * 0.001 * sampleRate);
-    // With room tone on, a piece cut whole has the gain 0 and takes its room tone if there is
-    // any (see roomToneFor).
-    const vorn::CutSound cut{vorn::cutGain(modification.depthDb, modification.roomTone), cutsOnly};
-    return vorn::steadyGain(position, count, *segments, fadeSamples, cut);
 }
 
 std::shared_ptr<const vorn::RoomTone>
@@ -426,7 +422,8 @@ bool VornPlaybackRenderer::readPiece(const vornara::AudioCache* cache,
 }
 
 void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, VornAudioSource& source,
-                                     const std::vector<vorn::Segment>* segments, long long position,
+                                     const std::vector<vorn::Segment>* segments,
+                                     long long fadeSamples, vorn::CutSound cut, long long position,
                                      int count) noexcept
 {
     const int numSourceChannels = source.getChannelCount();
@@ -442,10 +439,6 @@ void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, VornAu
         return;
     }
 
-    const double fadeMs = modification.fadeMs;
-    const auto fadeSamples = std::llround(fadeMs * 0.001 * sampleRate);
-    // Room tone takes the depth's place; a recording without any keeps its cuts silent.
-    vorn::CutSound cut{vorn::cutGain(modification.depthDb, modification.roomTone), cutsOnly};
     const auto roomTone = vorn::keepsWhole(position, count, *segments, fadeSamples)
                               ? nullptr
                               : roomToneFor(modification, source, count);

@@ -3,7 +3,7 @@
 #include "ara/ProcessingLockInterface.h"
 #include "ara/SharedTimeSliceThread.h"
 #include "ara/SourceReaders.h"
-#include "engine/Segment.h"
+#include "engine/Gate.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -122,10 +122,6 @@ private:
 
     bool renderRegion(juce::ARAPlaybackRegion& region, juce::AudioBuffer<float>& output,
                       long long blockStart, long long blockEnd, int timeoutMs) noexcept;
-    // The one gain the gate gives the whole piece, if it does (see vorn::steadyGain).
-    std::optional<float> steadyGain(const VornAudioModification& modification,
-                                    const std::vector<vorn::Segment>* segments, long long position,
-                                    int count) const noexcept;
     // The clip's room tone for a piece of count samples, when its cuts take some: null when
     // room tone is off, there is none, or the source is busy.
     std::shared_ptr<const vorn::RoomTone> roomToneFor(const VornAudioModification& modification,
@@ -135,8 +131,8 @@ private:
                    long long position, int count, int timeoutMs) noexcept;
     // segments: null when the piece plays as it is (trimming off, not analysed, or busy).
     void gatePiece(VornAudioModification& modification, VornAudioSource& source,
-                   const std::vector<vorn::Segment>* segments, long long position,
-                   int count) noexcept;
+                   const std::vector<vorn::Segment>* segments, long long fadeSamples,
+                   vorn::CutSound cut, long long position, int count) noexcept;
     void warmUpReaders(long long position) noexcept;
 
     std::optional<PossiblyBufferedReader> borrowReader(VornAudioSource& source);

@@ -48,18 +48,30 @@ float levelAt(float g, CutSound cut)
     return cut.cutsOnly ? 1.0f - kept : kept;
 }
 
+// The first segment that ends after position: the one it lies in, or the next.
+std::vector<Segment>::const_iterator segmentFrom(const std::vector<Segment>& segments,
+                                                 long long position)
+{
+    return std::partition_point(segments.begin(), segments.end(),
+                                [position](const Segment& s) { return s.end <= position; });
+}
+
+// Whether the block lies in the middle of the segment, clear of its fades.
+bool clearOfFades(const Segment& segment, long long startSample, int numSamples,
+                  long long fadeSamples)
+{
+    const auto fade = fadeOf(segment, fadeSamples);
+    return startSample >= segment.start + fade && startSample + numSamples <= segment.end - fade;
+}
+
 } // namespace
 
 bool keepsWhole(long long startSample, int numSamples, const std::vector<Segment>& segments,
                 long long fadeSamples)
 {
-    const auto segment =
-        std::partition_point(segments.begin(), segments.end(),
-                             [startSample](const Segment& s) { return s.end <= startSample; });
-    if (segment == segments.end())
-        return false;
-    const auto fade = fadeOf(*segment, fadeSamples);
-    return startSample >= segment->start + fade && startSample + numSamples <= segment->end - fade;
+    const auto segment = segmentFrom(segments, startSample);
+    return segment != segments.end() &&
+           clearOfFades(*segment, startSample, numSamples, fadeSamples);
 }
 
 std::optional<float> steadyGain(long long startSample, int numSamples,
@@ -69,12 +81,14 @@ std::optional<float> steadyGain(long long startSample, int numSamples,
     if (numSamples <= 0)
         return std::nullopt;
     const bool filled = cut.fill != nullptr && !cut.cutsOnly;
-    if (keepsWhole(startSample, numSamples, segments, fadeSamples))
+    const auto segment = segmentFrom(segments, startSample);
+    if (segment != segments.end() && segment->start <= startSample)
+    {
+        if (!clearOfFades(*segment, startSample, numSamples, fadeSamples))
+            return std::nullopt;
         return filled ? 1.0f : levelAt(1.0f, cut);
-    const auto next =
-        std::partition_point(segments.begin(), segments.end(),
-                             [startSample](const Segment& s) { return s.end <= startSample; });
-    const bool inACut = next == segments.end() || startSample + numSamples <= next->start;
+    }
+    const bool inACut = segment == segments.end() || startSample + numSamples <= segment->start;
     if (!inACut || filled)
         return std::nullopt;
     return levelAt(0.0f, cut);
@@ -87,9 +101,8 @@ void applyGate(float* samples, int numSamples, long long startSample,
         return;
 
     const float* fill = cut.cutsOnly ? nullptr : cut.fill;
-    const auto level = [cut](float g) { return levelAt(g, cut); };
-    const float outside = level(0.0f);
-    const float middle = fill != nullptr ? 1.0f : level(1.0f);
+    const float outside = levelAt(0.0f, cut);
+    const float middle = fill != nullptr ? 1.0f : levelAt(1.0f, cut);
     const auto cutAway = [samples, fill, outside](long long d, long long count)
     {
         if (fill != nullptr)
@@ -97,12 +110,12 @@ void applyGate(float* samples, int numSamples, long long startSample,
         else
             scale(samples + d, count, outside);
     };
-    const auto fadeAt = [samples, fill, &level](long long d, float g)
+    const auto fadeAt = [samples, fill, cut](long long d, float g)
     {
         if (fill != nullptr)
             samples[d] = samples[d] * g + fill[d] * std::sqrt(1.0f - g * g);
         else
-            samples[d] *= level(g);
+            samples[d] *= levelAt(g, cut);
     };
 
     if (segments.empty())
@@ -116,8 +129,7 @@ void applyGate(float* samples, int numSamples, long long startSample,
     while (d < numSamples)
     {
         const long long i = startSample + d;
-        const auto segment = std::partition_point(segments.begin(), segments.end(),
-                                                  [i](const Segment& s) { return s.end <= i; });
+        const auto segment = segmentFrom(segments, i);
         if (segment == segments.end())
         {
             cutAway(d, numSamples - d);
