@@ -21,6 +21,8 @@ mkdir -p "$HOME"
 export LV2_PATH="$(dirname "$bundle")"
 export JACK_DEFAULT_SERVER="vorn-test-$$"
 export JACK_NO_AUDIO_RESERVATION=1
+# Every client finds the server started here, or none: none starts one of its own.
+export JACK_NO_START_SERVER=1
 
 # The host's enabled port is the plug-in's bypass, inverted.
 enabled_index="$(grep -A8 'lv2:designation lv2:enabled' "$bundle/dsp.ttl" | sed -n 's/.*lv2:index \([0-9]*\).*/\1/p')"
@@ -29,9 +31,17 @@ enabled_index="$(grep -A8 'lv2:designation lv2:enabled' "$bundle/dsp.ttl" | sed 
 # Periods of 2048 frames: with 512 the dummy server, not real-time, missed a cycle now and then on
 # a loaded machine and the recording lost a stretch (once in the test run here).
 jackd --no-realtime -d dummy -r 48000 -p 2048 > "$work/jackd.log" 2>&1 &
-pids+=($!)
-# Waits are long enough for a machine whose cores are busy; each ends as soon as it can.
-timeout 120 jack_wait -w > /dev/null || { echo "the JACK server did not start in 120 s"; exit 1; }
+jackd_pid=$!
+pids+=("$jackd_pid")
+# Waits are long enough for a machine whose cores are busy; each ends as soon as it can. The
+# server is asked until it answers: jack_wait -w gives up at once when it meets a server still
+# starting (status 0x21, seen with two test runs side by side).
+for _ in $(seq 600); do
+    jack_lsp > /dev/null 2>&1 && break
+    kill -0 "$jackd_pid" 2> /dev/null || { echo "the JACK server ended:"; cat "$work/jackd.log"; exit 1; }
+    sleep 0.2
+done
+jack_lsp > /dev/null 2>&1 || { echo "the JACK server did not start in 120 s:"; cat "$work/jackd.log"; exit 1; }
 
 # 16-bit noise: every sample is exact as a float, and recorded as 32 bits it stays exact.
 sox -R -n -r 48000 -c 2 -b 16 "$work/in.wav" synth 1 whitenoise vol 0.5
