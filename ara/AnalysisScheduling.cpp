@@ -84,6 +84,10 @@ void VornDocumentController::updateSegments(VornAudioSource& source)
     const int envelopeVersion = source.envelopeVersion;
     if (probes.whileTakingAnalysis)
         probes.whileTakingAnalysis();
+    // Most ticks find nothing to do: they leave the clip's data lock alone, as a renderer that
+    // finds it taken plays its block without the copy in memory and the room tone.
+    if (!segmentsOrSuggestionsBehind(source, envelopeVersion))
+        return;
     const auto envelope = source.copyEnvelope();
     if (envelope == nullptr)
         return;
@@ -103,6 +107,25 @@ void VornDocumentController::updateSegments(VornAudioSource& source)
         modification->seenEnvelopeVersion = envelopeVersion;
     }
     updateSuggestions(source, *envelope, envelopeVersion);
+}
+
+bool VornDocumentController::segmentsOrSuggestionsBehind(VornAudioSource& source,
+                                                         int envelopeVersion)
+{
+    for (auto* modification : source.getAudioModifications<VornAudioModification>())
+    {
+        if (modification->controlsVersion != modification->seenControlsVersion ||
+            envelopeVersion != modification->seenEnvelopeVersion)
+            return true;
+        for (auto* region : modification->getPlaybackRegions<VornPlaybackRegion>())
+        {
+            const auto range = sourceSamplesOf(*region, source.getSampleRate());
+            if (envelopeVersion != region->suggestionEnvelopeVersion ||
+                range.start != region->suggestionStart || range.end != region->suggestionEnd)
+                return true;
+        }
+    }
+    return false;
 }
 
 void VornDocumentController::updateSuggestions(VornAudioSource& source,

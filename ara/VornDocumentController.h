@@ -144,6 +144,9 @@ private:
     bool mayStartAnalysis(VornAudioSource& source, juce::uint32 now);
     void startAnalysis(VornAudioSource& source);
     void updateSegments(VornAudioSource& source);
+    // Whether some clip of the source has segments or a suggestion older than its controls,
+    // its range or the source's analysis.
+    static bool segmentsOrSuggestionsBehind(VornAudioSource& source, int envelopeVersion);
     static void updateSuggestions(VornAudioSource& source, const vorn::Envelope& envelope,
                                   int envelopeVersion);
 

@@ -417,6 +417,35 @@ TEST_F(Analysis, AControlChangeReachesOnlyThatClipsSegmentsWithinOneTick)
     EXPECT_EQ(plugIn(b)->copySegments(), before);
 }
 
+// A renderer only tries a clip's data lock and plays its block without the copy in memory and
+// the room tone when it is taken: a tick that finds nothing new must not take it at all.
+TEST_F(Analysis, ATickWithNothingNewLeavesTheClipsDataLockAlone)
+{
+    std::vector<float> samples(1000, 0.0f);
+    std::fill(samples.begin() + 300, samples.begin() + 400, 0.5f);
+    const auto source = addSource(memoryAudio({samples}));
+    const auto modification = document->createModification(source);
+    document->createRegion(modification, {});
+    analyse(source);
+    controller()->timerCallback();
+
+    std::atomic<bool> locked{false}, tickDone{false}, heldToTheEnd{false};
+    std::thread holder(
+        [&]
+        {
+            const juce::SpinLock::ScopedLockType lock(plugIn(source)->dataLock);
+            locked = true;
+            for (int ms = 0; ms < vorntest::patienceMs && !tickDone; ++ms)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            heldToTheEnd = !tickDone;
+        });
+    ASSERT_TRUE(waitFor([&] { return locked.load(); }));
+    controller()->timerCallback();
+    tickDone = true;
+    holder.join();
+    EXPECT_FALSE(heldToTheEnd) << "the tick waited for the clip's data lock";
+}
+
 TEST_F(Analysis, ASilentClipGivesEmptySegmentsAndAZeroPeak)
 {
     const auto source = addSource(memoryAudio({std::vector<float>(500, 0.0f)}));
