@@ -79,16 +79,30 @@ VornDisplay VornProcessor::displayedClip() const
     const auto range = vornara::sourceSamplesOf(*region, display.sampleRate);
     display.regionStart = range.start;
     display.regionEnd = range.end;
-    display.envelope = source->copyEnvelope();
-    if (display.envelope != nullptr)
-        display.roomToneMissing = vorn::describe(source->copyRoomToneMissing());
+    display.clipId = clipIdOf(*modification);
+    // The renderers only try the clip's data lock: an editor refreshing many times a second
+    // takes it only for a clip or an analysis it has not shown yet.
+    const int envelopeVersion = source->envelopeVersion;
+    if (lastDisplay.hasRegion && display.clipId == lastDisplay.clipId && source == shownSource &&
+        envelopeVersion == shownEnvelopeVersion)
+    {
+        display.envelope = lastDisplay.envelope;
+        display.roomToneMissing = lastDisplay.roomToneMissing;
+    }
+    else
+    {
+        display.envelope = source->copyEnvelope();
+        if (display.envelope != nullptr)
+            display.roomToneMissing = vorn::describe(source->copyRoomToneMissing());
+        shownSource = source;
+        shownEnvelopeVersion = envelopeVersion;
+    }
     display.segments = modification->copySegments();
     display.controls = modification->getControls();
     display.playhead = playheadNow();
     if (const auto* clip = dynamic_cast<const VornPlaybackRegion*>(region))
         display.suggestion = clip->suggestion;
 
-    display.clipId = clipIdOf(*modification);
     display.name = utf8(region->getName());
     if (display.name.isEmpty())
         display.name = utf8(source->getName());

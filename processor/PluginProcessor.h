@@ -127,7 +127,10 @@ private:
     std::atomic<bool> bound{false};
     mutable juce::CriticalSection unboundLock;
     mutable VornDisplay lastDisplay; // message thread
-    bool controlsPending = false;    // message thread: `controls` still to reach the clip
+    // The recording of lastDisplay's clip, and its analysis's version when it was taken.
+    mutable const void* shownSource = nullptr;
+    mutable int shownEnvelopeVersion = -1;
+    bool controlsPending = false; // message thread: `controls` still to reach the clip
     struct PendingChange
     {
         juce::String clipId;

@@ -1,5 +1,6 @@
 #include "ara/ObjectsByRef.h"
 #include "tests/support/DocumentFixture.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/Patience.h"
 
 namespace
@@ -429,21 +430,9 @@ TEST_F(Analysis, ATickWithNothingNewLeavesTheClipsDataLockAlone)
     analyse(source);
     controller()->timerCallback();
 
-    std::atomic<bool> locked{false}, tickDone{false}, heldToTheEnd{false};
-    std::thread holder(
-        [&]
-        {
-            const juce::SpinLock::ScopedLockType lock(plugIn(source)->dataLock);
-            locked = true;
-            for (int ms = 0; ms < vorntest::patienceMs && !tickDone; ++ms)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            heldToTheEnd = !tickDone;
-        });
-    ASSERT_TRUE(waitFor([&] { return locked.load(); }));
+    vorntest::LockHolder holder(plugIn(source)->dataLock);
     controller()->timerCallback();
-    tickDone = true;
-    holder.join();
-    EXPECT_FALSE(heldToTheEnd) << "the tick waited for the clip's data lock";
+    EXPECT_FALSE(holder.release()) << "the tick waited for the clip's data lock";
 }
 
 TEST_F(Analysis, ASilentClipGivesEmptySegmentsAndAZeroPeak)

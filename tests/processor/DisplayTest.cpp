@@ -1,5 +1,6 @@
 #include "common/VornDefaults.h"
 #include "tests/processor/BoundProcessorFixture.h"
+#include "tests/support/LockHolder.h"
 
 namespace
 {
@@ -102,6 +103,29 @@ TEST_F(Display, SnapshotCarriesTheClipsRangeAnalysisAndControls)
     display = processor->getDisplay();
     EXPECT_EQ(display.envelope, plugIn(source)->copyEnvelope());
     EXPECT_NE(display.segments, nullptr);
+}
+
+// A renderer only tries a clip's data lock: an editor refreshing its picture of a clip it shows
+// already must not take it, and must still take a new analysis.
+TEST_F(Display, TheClipsAnalysisIsTakenOnlyWhenItIsNew)
+{
+    auto& instance = bind({true, false, false});
+    const auto region = addRegion(source, 0.0, 1.0);
+    instance.addToPlaybackRenderer(region);
+    analyse(source);
+    const auto shown = processor->getDisplay().envelope;
+    ASSERT_NE(shown, nullptr);
+    {
+        vorntest::LockHolder holder(plugIn(source)->dataLock);
+        EXPECT_EQ(processor->getDisplay().envelope, shown);
+        EXPECT_FALSE(holder.release()) << "the refresh waited for the clip's data lock";
+    }
+
+    document->notifyContentChanged(source, ARA::ContentUpdateScopes::samplesAreAffected());
+    analyse(source);
+    const auto fresh = plugIn(source)->copyEnvelope();
+    ASSERT_NE(fresh, shown);
+    EXPECT_EQ(processor->getDisplay().envelope, fresh);
 }
 
 TEST_F(Display, ControlsGoToTheClipTheInstanceAndTheDefaults)
