@@ -181,14 +181,20 @@ def press_until(display, window, key, what, check):
 
 def keyboard(display, window, x, y):
     """Alt+F and F10 open the File menu; Ctrl+R asks how to render, Escape cancels."""
-    # The track's corner, which an open File menu covers: below it a text box's caret blinks.
-    below_menu = (x, y + MENU_BAR, 240, TIMELINE)
+    # The framework's menu is a window of its own named "menu": asked for, not told from the
+    # pixels, which a late repaint of the track beneath can change as well.
+    def menu_at():
+        menus = display.run("xdotool", "search", "--onlyvisible", "--name", "^menu$").split()
+        return display.geometry(menus[0])[:2] if menus else None
+
     for key in ("alt+f", "F10"):
-        before = display.picture(*below_menu)
         display.keys(window, key)
-        wait_for("a menu opened by " + key, lambda: display.picture(*below_menu) != before)
+        opened = wait_for("a menu opened by " + key, menu_at)
+        if opened != (x, y + MENU_BAR):
+            fail("%s opened a menu at %r, not the File menu under the menu bar at %r" %
+                 (key, opened, (x, y + MENU_BAR)))
         press_until(display, window, "Escape", "the menu closed after " + key,
-                    lambda: display.picture(*below_menu) == before)
+                    lambda: menu_at() is None)
     display.keys(window, "ctrl+r")
     wait_for("the render's question", lambda: display.run("xdotool", "search", "--name",
                                                           "^Render Track$"))
