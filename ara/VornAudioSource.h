@@ -49,6 +49,8 @@ public:
 
     // Grows after every publication of cache and envelope.
     std::atomic<int> envelopeVersion{0};
+    // Whether an analysis was published, known without the data lock.
+    bool isAnalysed() const { return envelopeVersion > 0; }
 
     // The host's readers of this source, made and destroyed by the document controller.
     const std::shared_ptr<vornara::SourceReaders> readers =

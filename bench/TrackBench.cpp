@@ -83,6 +83,7 @@ public:
     {
         return envelopes[static_cast<size_t>(index) % envelopes.size()];
     }
+    int getEnvelopeVersion(int) const override { return 1; }
     std::shared_ptr<const std::vector<vorn::Segment>> getSegments(int index) const override
     {
         return segments[static_cast<size_t>(index) % segments.size()];

@@ -41,7 +41,7 @@ juce::String regionPart(const juce::ARAPlaybackRegion& region)
     auto* source = modification->getAudioSource<VornAudioSource>();
     const auto segments = modification->copySegments();
     return juce::String(" | access=") + (source->isSampleAccessEnabled() ? "on" : "off") +
-           " analysed=" + yesNo(source->copyEnvelope() != nullptr) + " segments=" +
+           " analysed=" + yesNo(source->isAnalysed()) + " segments=" +
            juce::String(segments != nullptr ? static_cast<int>(segments->size()) : -1);
 }
 

@@ -1,5 +1,7 @@
+#include "app/zr-tarrow/edit/TrackTimeline.h"
 #include "ara/ObjectsByRef.h"
 #include "tests/edit/EditFixture.h"
+#include "tests/support/LockHolder.h"
 
 namespace vorntest
 {
@@ -100,6 +102,33 @@ TEST_F(EditTrackTest, KeptPartsArriveFromThePlugIn)
     ASSERT_EQ(segments->size(), 1u);
     EXPECT_NEAR(static_cast<double>((*segments)[0].start), 12000.0, 1000.0);
     EXPECT_NEAR(static_cast<double>((*segments)[0].end), 36000.0 + 7200.0, 1000.0);
+}
+
+// The track repaints as the playhead moves; the renderer only tries the lock that guards a
+// clip's envelope, so a repaint of a track it has drawn already must not take it.
+TEST_F(EditTrackTest, ARepaintLeavesTheClipsDataLockAlone)
+{
+    zrtarrow::EditTrack track;
+    ASSERT_EQ(track.addClip(makeRecording("a.wav")), "");
+    ASSERT_TRUE(pumpUntil([&] { return analysed(track); }));
+    zrtarrow::TrackTimeline timeline(track);
+    timeline.setSize(600, 110);
+    const auto first = timeline.createComponentSnapshot(timeline.getLocalBounds());
+
+    auto* source = vornara::objectOf(track.getDocument().plugInRef(track.getClips()[0].source));
+    juce::Image again;
+    {
+        LockHolder holder(source->dataLock);
+        timeline.setPlayhead(24000, false);
+        again = timeline.createComponentSnapshot(timeline.getLocalBounds());
+        EXPECT_FALSE(holder.release()) << "the repaint waited for the clip's data lock";
+    }
+    int changed = 0;
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            changed += first.getPixelAt(x, y) != again.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 0) << "the playhead moved";
+    EXPECT_LT(changed, 2 * first.getHeight() * 12) << "only the playhead moved";
 }
 
 } // namespace

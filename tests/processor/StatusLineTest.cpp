@@ -1,5 +1,6 @@
 #include "platform/ara/host/Transport.h"
 #include "tests/processor/BoundProcessorFixture.h"
+#include "tests/support/LockHolder.h"
 
 namespace
 {
@@ -60,6 +61,23 @@ TEST_F(StatusLine, FollowsAClipFromUnreadToAnalysed)
     ASSERT_EQ(playing.size(), 3);
     EXPECT_TRUE(playing[2].endsWith(" | audio blocks=arriving playing=yes")) << playing[2];
     transport.release();
+}
+
+// Written four times a second: the renderers only try a clip's data lock, and the status line
+// must not take it.
+TEST_F(StatusLine, LeavesTheClipsDataLockAlone)
+{
+    auto& instance = bind({true, false, true});
+    const auto source = addSource(memoryAudio({std::vector<float>(2000, 0.5f)}));
+    const auto region = addRegion(source, 0.0, 2.0, juce::String("Take 1"));
+    instance.addToPlaybackRenderer(region);
+    analyse(source);
+    processor->logStateIfChanged();
+
+    vorntest::LockHolder holder(plugIn(source)->dataLock);
+    processor->logStateIfChanged();
+    EXPECT_FALSE(holder.release()) << "the status line waited for the clip's data lock";
+    EXPECT_TRUE(statusLines().joinIntoString("\n").contains("analysed=yes"));
 }
 
 } // namespace

@@ -268,6 +268,12 @@ std::shared_ptr<const vorn::Envelope> EditTrack::getEnvelope(int index) const
     return vornara::objectOf(document->plugInRef(clip.source))->copyEnvelope();
 }
 
+int EditTrack::getEnvelopeVersion(int index) const
+{
+    const auto& clip = clips.at(static_cast<size_t>(index));
+    return vornara::objectOf(document->plugInRef(clip.source))->envelopeVersion;
+}
+
 std::shared_ptr<const std::vector<vorn::Segment>> EditTrack::getSegments(int index) const
 {
     const auto& clip = clips.at(static_cast<size_t>(index));

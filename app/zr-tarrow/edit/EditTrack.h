@@ -62,6 +62,7 @@ public:
     vorn::Controls getControls(int index) const;
     void setControls(int index, const vorn::Controls& controls);
     std::shared_ptr<const vorn::Envelope> getEnvelope(int index) const override;
+    int getEnvelopeVersion(int index) const override;
     std::shared_ptr<const std::vector<vorn::Segment>> getSegments(int index) const override;
     bool isTrimmed(int index) const override;
 

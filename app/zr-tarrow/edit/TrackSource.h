@@ -52,6 +52,9 @@ public:
     virtual int getSelected() const = 0;
     // The clip's loudness envelope; null until it has been read.
     virtual std::shared_ptr<const vorn::Envelope> getEnvelope(int index) const = 0;
+    // Grows with each new envelope of the clip. Asked at every paint, so it takes no lock: the
+    // audio thread only tries the one that guards the envelope.
+    virtual int getEnvelopeVersion(int index) const = 0;
     // The kept parts, in the clip's own samples; null until it has been analysed.
     virtual std::shared_ptr<const std::vector<vorn::Segment>> getSegments(int index) const = 0;
     // Whether the plug-in trims the clip, or plays it whole.

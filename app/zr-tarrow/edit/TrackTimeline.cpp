@@ -313,9 +313,10 @@ std::vector<double> TrackTimeline::pictureKey(const std::vector<Span>& spans, fl
         key.push_back(span.clip);
         if (span.clip < 0 || span.right < 0.0f || span.left > static_cast<float>(getWidth()))
             continue;
-        // What the plug-in publishes comes as new objects: their addresses tell a change.
-        key.push_back(static_cast<double>(
-            reinterpret_cast<std::uintptr_t>(track.getEnvelope(span.clip).get())));
+        // The recording and its envelope's version tell a new envelope; the segments come as
+        // new objects, whose addresses tell a change.
+        key.push_back(track.getClips()[static_cast<size_t>(span.clip)].source.id);
+        key.push_back(track.getEnvelopeVersion(span.clip));
         key.push_back(static_cast<double>(
             reinterpret_cast<std::uintptr_t>(track.getSegments(span.clip).get())));
         key.push_back(track.isTrimmed(span.clip) ? 1.0 : 0.0);
