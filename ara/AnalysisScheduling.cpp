@@ -14,6 +14,24 @@
 namespace vornara
 {
 
+namespace
+{
+
+bool segmentsBehind(const VornAudioModification& modification, int controlsVersion,
+                    int envelopeVersion)
+{
+    return controlsVersion != modification.seenControlsVersion ||
+           envelopeVersion != modification.seenEnvelopeVersion;
+}
+
+bool suggestionBehind(const VornPlaybackRegion& region, SampleRange range, int envelopeVersion)
+{
+    return envelopeVersion != region.suggestionEnvelopeVersion ||
+           range.start != region.suggestionStart || range.end != region.suggestionEnd;
+}
+
+} // namespace
+
 void VornDocumentController::timerCallback()
 {
     // Everything below reads the document, which the host may be changing on its own thread.
@@ -94,8 +112,7 @@ void VornDocumentController::updateSegments(VornAudioSource& source)
     for (auto* modification : source.getAudioModifications<VornAudioModification>())
     {
         const int controlsVersion = modification->controlsVersion;
-        if (controlsVersion == modification->seenControlsVersion &&
-            envelopeVersion == modification->seenEnvelopeVersion)
+        if (!segmentsBehind(*modification, controlsVersion, envelopeVersion))
             continue;
 
         // No lock is held while the segments are found.
@@ -114,16 +131,12 @@ bool VornDocumentController::segmentsOrSuggestionsBehind(VornAudioSource& source
 {
     for (auto* modification : source.getAudioModifications<VornAudioModification>())
     {
-        if (modification->controlsVersion != modification->seenControlsVersion ||
-            envelopeVersion != modification->seenEnvelopeVersion)
+        if (segmentsBehind(*modification, modification->controlsVersion, envelopeVersion))
             return true;
         for (auto* region : modification->getPlaybackRegions<VornPlaybackRegion>())
-        {
-            const auto range = sourceSamplesOf(*region, source.getSampleRate());
-            if (envelopeVersion != region->suggestionEnvelopeVersion ||
-                range.start != region->suggestionStart || range.end != region->suggestionEnd)
+            if (suggestionBehind(*region, sourceSamplesOf(*region, source.getSampleRate()),
+                                 envelopeVersion))
                 return true;
-        }
     }
     return false;
 }
@@ -135,8 +148,7 @@ void VornDocumentController::updateSuggestions(VornAudioSource& source,
         for (auto* region : modification->getPlaybackRegions<VornPlaybackRegion>())
         {
             const auto range = sourceSamplesOf(*region, source.getSampleRate());
-            if (envelopeVersion == region->suggestionEnvelopeVersion &&
-                range.start == region->suggestionStart && range.end == region->suggestionEnd)
+            if (!suggestionBehind(*region, range, envelopeVersion))
                 continue;
             region->suggestion = vorn::suggestThreshold(envelope, range.start, range.end);
             region->suggestionEnvelopeVersion = envelopeVersion;
