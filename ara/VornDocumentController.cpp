@@ -28,12 +28,17 @@ VornDocumentController::~VornDocumentController()
 {
     // The host may destroy the controller on its thread while a tick runs on the timer's.
     timer.stop();
-    // A job stops before its next block once asked, but until it has it may still use this
-    // controller: wait for it however long the host's read takes.
-    if (analysisPool != nullptr && !analysisPool->removeAllJobs(true, 5000))
     {
-        vornlog::write("waiting for the analysis to stop");
-        analysisPool->removeAllJobs(true, -1);
+        const juce::ScopedLock lock(known->lock);
+        known->sources.clear();
+    }
+    // A job stops before its next block once asked; one still in a host read may never.
+    const auto patienceMs = gaveUpOnRead ? 0 : static_cast<int>(readPatienceMs);
+    if (analysisPool != nullptr && !analysisPool->removeAllJobs(true, patienceMs))
+    {
+        vornlog::write("gave up waiting for the analysis to stop; it ends on its own");
+        // Destroying the pool would wait for its thread, or kill it in the host's read.
+        static_cast<void>(analysisPool.release());
     }
 }
 
@@ -47,6 +52,8 @@ void VornDocumentController::willBeginEditing(juce::ARADocument*)
 {
     documentLock.enter();
     editing = true;
+    readsDeadlineMs.reset();
+    gaveUpOnRead = false;
     processingLock.enterWrite();
 }
 
@@ -67,7 +74,7 @@ void VornDocumentController::supplyReaders(VornAudioSource* only)
         if (only != nullptr)
             only->readers->refill(*only);
         else
-            for (auto* source : sources)
+            for (auto* source : known->sources)
                 source->readers->refill(*source);
     };
     // Refilled before each renderer, so that each finds the spare readers it may take.
@@ -101,8 +108,8 @@ VornDocumentController::doCreateAudioSource(juce::ARADocument* document,
 {
     auto* source = new VornAudioSource(document, hostRef);
     vornlog::write("host created an audio source");
-    const juce::ScopedLock lock(sourcesLock);
-    sources.insert(source);
+    const juce::ScopedLock lock(known->lock);
+    known->sources.insert(source);
     return source;
 }
 
@@ -127,9 +134,13 @@ void VornDocumentController::willEnableAudioSourceSamplesAccess(juce::ARAAudioSo
                                                                 bool enable)
 {
     documentLock.enter();
+    // Outside an edit cycle the call waits as a cycle of its own.
+    if (!editing)
+        readsDeadlineMs.reset();
     // The host may take its readers back only once every read in progress has ended.
     if (!enable)
-        static_cast<VornAudioSource*>(source)->readers->disconnect();
+        noteReadsEnded(static_cast<VornAudioSource*>(source)->readers->disconnect(readDeadline()),
+                       source);
 }
 
 void VornDocumentController::didEnableAudioSourceSamplesAccess(juce::ARAAudioSource* source,
@@ -153,7 +164,8 @@ void VornDocumentController::willUpdateAudioSourceProperties(
     if (source->getSampleCount() != newProperties->sampleCount ||
         source->getSampleRate() != newProperties->sampleRate ||
         source->getChannelCount() != newProperties->channelCount)
-        static_cast<VornAudioSource*>(source)->readers->retire();
+        noteReadsEnded(static_cast<VornAudioSource*>(source)->readers->retire(readDeadline()),
+                       source);
 }
 
 void VornDocumentController::didUpdateAudioSourceProperties(juce::ARAAudioSource* source)
@@ -182,11 +194,27 @@ void VornDocumentController::willDestroyAudioSource(juce::ARAAudioSource* source
 {
     auto* ours = static_cast<VornAudioSource*>(source);
     {
-        const juce::ScopedLock lock(sourcesLock);
-        sources.erase(ours);
+        const juce::ScopedLock lock(known->lock);
+        known->sources.erase(ours);
     }
     // An analysis or a renderer still holding a reader keeps only its empty shell.
-    ours->readers->close();
+    noteReadsEnded(ours->readers->close(readDeadline()), source);
+}
+
+juce::uint32 VornDocumentController::readDeadline()
+{
+    if (!readsDeadlineMs.has_value())
+        readsDeadlineMs = juce::Time::getMillisecondCounter() + readPatienceMs;
+    return *readsDeadlineMs;
+}
+
+void VornDocumentController::noteReadsEnded(bool ended, const juce::ARAAudioSource* source)
+{
+    if (ended)
+        return;
+    gaveUpOnRead = true;
+    vornlog::write("gave up on a host read of '" + describe(source) + "' after " +
+                   juce::String(readPatienceMs) + " ms; its reader is left to it");
 }
 
 juce::ScopedTryReadLock VornDocumentController::getProcessingLock()
