@@ -40,9 +40,12 @@ HostReader::~HostReader() = default;
 
 void HostReader::connect(const juce::ARAAudioSource& source)
 {
+    // Only the host's thread connects and disconnects, so this stays true until it disconnects.
+    if (connected)
+        return;
     const juce::ScopedLock guard(lock);
-    if (host == nullptr)
-        host = std::make_unique<ARA::PlugIn::HostAudioReader>(&source);
+    host = std::make_unique<ARA::PlugIn::HostAudioReader>(&source);
+    connected = true;
 }
 
 bool HostReader::disconnect(juce::uint32 deadlineMs)
@@ -61,6 +64,7 @@ bool HostReader::disconnect(juce::uint32 deadlineMs)
     }
     // Destroyed once the lock is let go.
     const auto gone = std::move(host);
+    connected = false;
     refusing = false;
     lock.exit();
     return true;
@@ -190,7 +194,7 @@ void SourceReaders::giveBack(HostReader* reader)
     entries.erase(found);
 }
 
-void SourceReaders::refill(const juce::ARAAudioSource& source)
+void SourceReaders::refill(const juce::ARAAudioSource& source, int forRenderers)
 {
     const juce::ScopedLock guard(lock);
     if (closed)
@@ -199,7 +203,7 @@ void SourceReaders::refill(const juce::ARAAudioSource& source)
                                  [](const Entry& e) { return e.retired && !e.lent; }),
                   entries.end());
 
-    constexpr int wanted = reserved + spare;
+    const int wanted = reserved + spare + std::max(forRenderers, 0);
     int free = 0;
     for (auto it = entries.begin(); it != entries.end();)
     {

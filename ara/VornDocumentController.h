@@ -13,8 +13,10 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 class VornAudioSource;
+class VornPlaybackRenderer;
 
 namespace vornara
 {
@@ -86,7 +88,7 @@ public:
     void timerCallback();
 
     // Audio thread.
-    juce::ScopedTryReadLock getProcessingLock() override;
+    RenderingLock::ScopedTryRead getProcessingLock() override;
     void reportPlayhead(long long timeInSamples, double sampleRate, bool isPlaying) override;
     void reportRegion(const void* region) override;
 
@@ -148,6 +150,10 @@ private:
     // Host's thread, inside a call that allows it: fills the reader shelves of `only` (else of
     // every source), and lets every playback renderer take the readers it lacks.
     void supplyReaders(VornAudioSource* only);
+    // How many readers of the source the renderers may take beyond those always left free.
+    int readersForRenderers(const VornAudioSource& source);
+    void dropRenderersReaders(VornAudioSource& source);
+    std::vector<VornPlaybackRenderer*> playbackRenderers();
     // Host's thread: when this edit cycle's waiting for reads ends, from its first wait on; and
     // what a wait that ended found (false: it gave up on a read, which is logged).
     juce::uint32 readDeadline();
@@ -169,7 +175,7 @@ private:
     std::atomic<bool> editing{false};
     std::atomic<juce::uint32> lastEditEndMs;
     // Held for writing during the host's edit cycles; renderers only try it for reading.
-    juce::ReadWriteLock processingLock;
+    RenderingLock processingLock;
     // The sources, shared with the analysis jobs: emptied when the controller goes, so that a job
     // left in a host read then never reaches its source or the controller.
     struct KnownSources
