@@ -3,7 +3,9 @@
 #include "ara/WaitBriefly.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 namespace vornara
 {
@@ -11,29 +13,34 @@ namespace vornara
 // A read-write lock that any number of audio threads try for reading without waiting or
 // allocating, and that one thread at a time takes for writing, waiting for the readers to leave.
 // While it is held for writing, or wanted, every try fails. Not recursive.
+// Each thread counts itself in a counter of its own, on memory of its own: one counter that every
+// track's audio thread wrote at every block held the others up.
 class RenderingLock
 {
 public:
     bool tryEnterRead() noexcept
     {
-        if ((state.fetch_add(1) & writing) == 0)
+        auto& readers = counterOfThisThread();
+        readers.fetch_add(1);
+        if (!writing.load())
             return true;
-        state.fetch_sub(1);
+        readers.fetch_sub(1);
         return false;
     }
 
-    void exitRead() noexcept { state.fetch_sub(1); }
+    void exitRead() noexcept { counterOfThisThread().fetch_sub(1); }
 
     void enterWrite()
     {
         writers.lock();
-        state.fetch_or(writing);
-        waitBrieflyUntil([this] { return state.load() == writing; });
+        writing.store(true);
+        for (auto& counter : counters)
+            waitBrieflyUntil([&] { return counter.readers.load() == 0; });
     }
 
     void exitWrite()
     {
-        state.fetch_and(~writing);
+        writing.store(false);
         writers.unlock();
     }
 
@@ -58,8 +65,23 @@ public:
     };
 
 private:
-    static constexpr unsigned writing = 1u << 30;
-    std::atomic<unsigned> state{0};
+    // Threads whose identities meet here share a counter, which stays correct, only slower.
+    static constexpr int numCounters = 32;
+    struct alignas(64) Counter
+    {
+        std::atomic<int> readers{0};
+    };
+
+    // By the thread's identity: a thread-local index would cost the plug-in's module an
+    // allocation in each new audio thread.
+    std::atomic<int>& counterOfThisThread() noexcept
+    {
+        const auto thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
+        return counters[thread % numCounters].readers;
+    }
+
+    Counter counters[numCounters];
+    alignas(64) std::atomic<bool> writing{false};
     std::mutex writers;
 };
 

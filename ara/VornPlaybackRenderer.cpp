@@ -260,7 +260,9 @@ bool VornPlaybackRenderer::processBlock(
 
     const long long position = positionInfo.getTimeInSamples().orFallback(0);
     const bool isPlaying = positionInfo.getIsPlaying();
-    lockInterface->reportPlayhead(position, sampleRate, isPlaying);
+    const bool report = reportDue(position, isPlaying, buffer.getNumSamples());
+    if (report)
+        lockInterface->reportPlayhead(position, sampleRate, isPlaying);
     ++blockCount;
     playing = isPlaying;
 
@@ -276,14 +278,32 @@ bool VornPlaybackRenderer::processBlock(
 
     const int timeoutMs = offline ? offlineTimeoutMs : realtimeTimeoutMs;
     bool success = true;
-    for (auto* region : getPlaybackRegions())
+    const auto& regions = getPlaybackRegions();
+    if (report && !regions.empty())
+        lockInterface->reportRegion(regions.back());
+    for (auto* region : regions)
     {
-        lockInterface->reportRegion(region);
         if (!renderRegion(*region, *readersNow, buffer, position, position + buffer.getNumSamples(),
                           timeoutMs))
             success = false;
     }
     return success;
+}
+
+bool VornPlaybackRenderer::reportDue(long long position, bool isPlaying, int blockLength) noexcept
+{
+    // The display moves the playhead on by itself between reports.
+    constexpr double reportEverySeconds = 0.02;
+    const bool due = position != nextPositionIfSteady || isPlaying != reportedPlaying ||
+                     samplesSinceReport >= static_cast<long long>(reportEverySeconds * sampleRate);
+    if (due)
+    {
+        reportedPlaying = isPlaying;
+        samplesSinceReport = 0;
+    }
+    samplesSinceReport += blockLength;
+    nextPositionIfSteady = isPlaying ? position + blockLength : position;
+    return due;
 }
 
 bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,

@@ -127,6 +127,13 @@ public:
 
 private:
     long long lastStoppedPosition = -1; // playback samples; audio thread
+    // What was last reported to the controller, which hears again only of a jump, a start or a
+    // stop, or after a while: every track's audio thread writing the document's playhead at
+    // every block held the others up. Audio thread.
+    long long nextPositionIfSteady = -1;
+    bool reportedPlaying = false;
+    long long samplesSinceReport = 0;
+    bool reportDue(long long position, bool isPlaying, int blockLength) noexcept;
     bool useBuffering = true;
     bool prepared = false;
     int numChannels = 2;
