@@ -303,7 +303,9 @@ std::string loadAverage()
 }
 
 // The usual table, then per track its CPU time per block among the eight, alone and as a copy,
-// the two ratios with the worst of each against its target, and the machine's load.
+// the two ratios with the worst of each against its target, and the machine's load. Beside them,
+// not targets: the track alone against its copy (what the renderer costs with no one else), and
+// eight copies at once against one (what the machine's memory alone holds up).
 class TracksReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -329,8 +331,8 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nCPU time per block of 128 samples, microseconds (load average %s)\n",
                     loadAverage().c_str());
-        std::printf("%-6s %8s %8s %8s %12s %12s %12s\n", "track", "eight", "alone", "copy",
-                    "eight/alone", "eight/copy", "copies 8/1");
+        std::printf("%-6s %8s %8s %8s %12s %12s %12s %12s\n", "track", "eight", "alone", "copy",
+                    "eight/alone", "eight/copy", "alone/copy", "copies 8/1");
         double worstAlone = 0.0, worstCopy = 0.0;
         bool complete = true;
         for (int t = 0; t < numTracks; ++t)
@@ -347,8 +349,9 @@ public:
             }
             worstAlone = std::max(worstAlone, eight / alone);
             worstCopy = std::max(worstCopy, eight / copy);
-            std::printf("%-6d %8.3f %8.3f %8.3f %12.3f %12.3f %12.3f\n", t, eight, alone, copy,
-                        eight / alone, eight / copy, copies > 0.0 ? copies / copy : 0.0);
+            std::printf("%-6d %8.3f %8.3f %8.3f %12.3f %12.3f %12.3f %12.3f\n", t, eight, alone,
+                        copy, eight / alone, eight / copy, alone / copy,
+                        copies > 0.0 ? copies / copy : 0.0);
         }
         if (!complete)
         {
