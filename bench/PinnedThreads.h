@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -15,7 +16,8 @@
 // Threads that stand for a host's audio threads, the k-th pinned to the k-th core the process may
 // use (`taskset` chooses them), so that tracks run side by side rather than taking turns. A job
 // starts on the chosen threads together, and each measures its own CPU time for it: the time a
-// busy, shared machine gives other processes is not counted.
+// busy, shared machine gives other processes is not counted. Its wall-clock time is kept beside
+// it: a thread that waited, for a lock or for the machine, took longer than its CPU time.
 class PinnedThreads
 {
 public:
@@ -30,6 +32,7 @@ public:
                 cores.push_back(cpu);
         sharesCores = static_cast<int>(cores.size()) < count;
         seconds.resize(static_cast<size_t>(count));
+        wall.resize(static_cast<size_t>(count));
         for (int k = 0; k < count; ++k)
         {
             threads.emplace_back([this, k] { serve(k); });
@@ -55,7 +58,7 @@ public:
     PinnedThreads& operator=(const PinnedThreads&) = delete;
 
     // Runs job(k) on thread k for every k in `which`, all starting at once, and returns the CPU
-    // seconds each took (0 for the others).
+    // seconds each took (0 for the others); wallSeconds() has their wall-clock time.
     const std::vector<double>& run(const std::vector<int>& which, std::function<void(int)> task)
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -64,6 +67,7 @@ public:
         for (const int k : which)
             chosen[static_cast<size_t>(k)] = true;
         std::fill(seconds.begin(), seconds.end(), 0.0);
+        std::fill(wall.begin(), wall.end(), 0.0);
         participants = static_cast<int>(which.size());
         arrived = 0;
         finished = 0;
@@ -72,6 +76,8 @@ public:
         done.wait(lock, [this] { return finished == participants; });
         return seconds;
     }
+
+    const std::vector<double>& wallSeconds() const { return wall; }
 
     // Fewer cores than threads: some threads take turns on one core.
     bool sharesCores = false;
@@ -102,12 +108,15 @@ private:
             arrived.fetch_add(1);
             while (arrived.load() < participants)
                 std::this_thread::yield();
+            const auto wallStart = std::chrono::steady_clock::now();
             const double start = threadCpuSeconds();
             job(k);
             const double spent = threadCpuSeconds() - start;
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - wallStart;
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 seconds[static_cast<size_t>(k)] = spent;
+                wall[static_cast<size_t>(k)] = took.count();
                 ++finished;
             }
             done.notify_one();
@@ -119,7 +128,7 @@ private:
     std::condition_variable wake, done;
     std::function<void(int)> job;
     std::vector<bool> chosen;
-    std::vector<double> seconds;
+    std::vector<double> seconds, wall;
     int participants = 0;
     std::atomic<int> arrived{0};
     int finished = 0;

@@ -237,7 +237,8 @@ std::vector<int> allTracks()
 }
 
 // Each iteration is one pass of the ten seconds on every chosen thread; its time is the CPU time
-// of the slowest of them, and each track's CPU time per block goes into a counter of its own.
+// of the slowest of them, and each track's CPU and wall-clock time per block go into counters of
+// its own.
 void timePasses(benchmark::State& state, const std::vector<int>& which, void (Session::*pass)(int))
 {
     if (!session->ready)
@@ -245,17 +246,25 @@ void timePasses(benchmark::State& state, const std::vector<int>& which, void (Se
         state.SkipWithError("the clips were not analysed in time");
         return;
     }
-    std::vector<double> total(numTracks, 0.0);
+    std::vector<double> total(numTracks, 0.0), totalWall(numTracks, 0.0);
     for (auto _ : state)
     {
         const auto& spent = session->threads.run(which, [pass](int t) { (session->*pass)(t); });
         state.SetIterationTime(*std::max_element(spent.begin(), spent.end()));
         for (const int t : which)
+        {
             total[static_cast<size_t>(t)] += spent[static_cast<size_t>(t)];
+            totalWall[static_cast<size_t>(t)] +=
+                session->threads.wallSeconds()[static_cast<size_t>(t)];
+        }
     }
     const double blocks = static_cast<double>(state.iterations()) * blocksPerPass;
     for (const int t : which)
+    {
         state.counters["us" + std::to_string(t)] = 1e6 * total[static_cast<size_t>(t)] / blocks;
+        state.counters["wall" + std::to_string(t)] =
+            1e6 * totalWall[static_cast<size_t>(t)] / blocks;
+    }
 }
 
 void renderEightTracks(benchmark::State& state)
@@ -304,8 +313,9 @@ std::string loadAverage()
 
 // The usual table, then per track its CPU time per block among the eight, alone and as a copy,
 // the two ratios with the worst of each against its target, and the machine's load. Beside them,
-// not targets: the track alone against its copy (what the renderer costs with no one else), and
-// eight copies at once against one (what the machine's memory alone holds up).
+// not targets: the track alone against its copy (what the renderer costs with no one else), eight
+// copies at once against one (what the machine's memory alone holds up), and the eight tracks'
+// wall-clock time against their CPU time (above 1: a track waited, or the machine ran others).
 class TracksReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -331,8 +341,8 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nCPU time per block of 128 samples, microseconds (load average %s)\n",
                     loadAverage().c_str());
-        std::printf("%-6s %8s %8s %8s %12s %12s %12s %12s\n", "track", "eight", "alone", "copy",
-                    "eight/alone", "eight/copy", "alone/copy", "copies 8/1");
+        std::printf("%-6s %8s %8s %8s %12s %12s %12s %12s %12s\n", "track", "eight", "alone",
+                    "copy", "eight/alone", "eight/copy", "alone/copy", "copies 8/1", "wall/CPU 8");
         double worstAlone = 0.0, worstCopy = 0.0;
         bool complete = true;
         for (int t = 0; t < numTracks; ++t)
@@ -349,9 +359,10 @@ public:
             }
             worstAlone = std::max(worstAlone, eight / alone);
             worstCopy = std::max(worstCopy, eight / copy);
-            std::printf("%-6d %8.3f %8.3f %8.3f %12.3f %12.3f %12.3f %12.3f\n", t, eight, alone,
-                        copy, eight / alone, eight / copy, alone / copy,
-                        copies > 0.0 ? copies / copy : 0.0);
+            std::printf("%-6d %8.3f %8.3f %8.3f %12.3f %12.3f %12.3f %12.3f %12.3f\n", t, eight,
+                        alone, copy, eight / alone, eight / copy, alone / copy,
+                        copies > 0.0 ? copies / copy : 0.0,
+                        figure("renderEightTracks/wall" + std::to_string(t)) / eight);
         }
         if (!complete)
         {
