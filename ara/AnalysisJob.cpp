@@ -88,8 +88,8 @@ VornDocumentController::AnalysisJob::AnalysisJob(VornDocumentController& owner,
     : juce::ThreadPoolJob("vorn analysis"), controller(&owner), source(&sourceToRead),
       reader(std::move(lent)), numSamples(sourceToRead.getSampleCount()),
       sampleRate(sourceToRead.getSampleRate()), numChannels(sourceToRead.getChannelCount()),
-      reading(sourceToRead.reading), allocator(std::move(sampleAllocator)),
-      beforePublishing(std::move(probe))
+      contentVersion(sourceToRead.contentVersion), reading(sourceToRead.reading),
+      allocator(std::move(sampleAllocator)), beforePublishing(std::move(probe))
 {
 }
 
@@ -227,7 +227,8 @@ std::shared_ptr<AudioCache> VornDocumentController::AnalysisJob::allocateCache()
 bool VornDocumentController::AnalysisJob::isOwnSource() const
 {
     // The reading flag lives as long as this job, so no other source can have it.
-    return controller->sources.count(source) != 0 && source->reading == reading;
+    return controller->sources.count(source) != 0 && source->reading == reading &&
+           source->contentVersion == contentVersion;
 }
 
 void VornDocumentController::AnalysisJob::reportFailure(long long position)
@@ -254,26 +255,16 @@ void VornDocumentController::AnalysisJob::publish(std::shared_ptr<const vorn::En
     if (!isOwnSource())
         return; // the source is gone; its results go with the job
 
-    std::shared_ptr<AudioCache> previous;
-    {
-        const juce::SpinLock::ScopedLockType data(source->dataLock);
-        previous = std::exchange(source->cache, std::move(cache));
-    }
-    source->retiredCache = std::move(previous);
-
-    std::shared_ptr<const vorn::RoomTone> previousTone;
-    {
-        const juce::SpinLock::ScopedLockType data(source->dataLock);
-        previousTone = std::exchange(source->roomTone, std::move(roomTone.tone));
-        source->roomToneMissing = roomTone.missing;
-    }
-    source->retiredRoomTone = std::move(previousTone);
-
+    // What replaced ones still hold goes here, on this thread.
+    source->cache.replace(std::move(cache));
+    source->roomTone.replace(std::move(roomTone.tone));
     std::shared_ptr<const vorn::Envelope> replaced;
     {
         const juce::SpinLock::ScopedLockType data(source->dataLock);
         replaced = std::exchange(source->envelope, std::move(envelope));
+        source->roomToneMissing = roomTone.missing;
     }
+    source->analysed = true;
     ++source->envelopeVersion;
     source->failedReads = 0;
 }

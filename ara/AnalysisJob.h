@@ -41,7 +41,7 @@ private:
     std::shared_ptr<AudioCache> allocateCache();
     // False when the job must end: asked to, or a read failed (and was reported).
     bool readRoomTone(const vorn::Envelope& envelope, const AudioCache* cache, RoomToneRead& out);
-    // Both with the controller's sourcesLock held.
+    // Both with the controller's sourcesLock held. Not its own once the host changed the samples.
     bool isOwnSource() const;
     void reportFailure(long long position);
     void publish(std::shared_ptr<const vorn::Envelope> envelope, std::shared_ptr<AudioCache> cache,
@@ -55,6 +55,8 @@ private:
     long long numSamples;
     double sampleRate;
     int numChannels;
+    // The source's samples this job reads; newer ones make its results worthless.
+    int contentVersion;
     std::shared_ptr<std::atomic<bool>> reading;
     SampleAllocator allocator;
     std::function<void()> beforePublishing;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ara/RenderingLock.h"
+
 #include <juce_core/juce_core.h>
 
 namespace vornara
@@ -14,7 +16,7 @@ public:
 
     // Tries the controller's processing lock for reading; the guard says whether it was taken and
     // releases it when it goes. Not taken while the host is editing the document.
-    virtual juce::ScopedTryReadLock getProcessingLock() = 0;
+    virtual RenderingLock::ScopedTryRead getProcessingLock() = 0;
 
     // The transport position in playback samples, at sampleRate (Hz), once per block.
     virtual void reportPlayhead(long long timeInSamples, double sampleRate, bool isPlaying) = 0;

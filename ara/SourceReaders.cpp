@@ -24,9 +24,12 @@ HostReader::~HostReader()
 
 void HostReader::connect(const juce::ARAAudioSource& source)
 {
+    // Only the host's thread connects and disconnects, so this stays true until it disconnects.
+    if (connected)
+        return;
     const juce::ScopedLock guard(lock);
-    if (host == nullptr)
-        host = std::make_unique<ARA::PlugIn::HostAudioReader>(&source);
+    host = std::make_unique<ARA::PlugIn::HostAudioReader>(&source);
+    connected = true;
 }
 
 void HostReader::disconnect()
@@ -34,6 +37,7 @@ void HostReader::disconnect()
     std::unique_ptr<ARA::PlugIn::HostAudioReader> gone;
     const juce::ScopedLock guard(lock);
     gone = std::move(host);
+    connected = false;
 }
 
 bool HostReader::readSamples(int* const* destSamples, int numDestChannels,
@@ -154,7 +158,7 @@ void SourceReaders::giveBack(HostReader* reader)
         entries.erase(found);
 }
 
-void SourceReaders::refill(const juce::ARAAudioSource& source)
+void SourceReaders::refill(const juce::ARAAudioSource& source, int forRenderers)
 {
     const juce::ScopedLock guard(lock);
     if (closed)
@@ -163,7 +167,7 @@ void SourceReaders::refill(const juce::ARAAudioSource& source)
                                  [](const Entry& e) { return e.retired && !e.lent; }),
                   entries.end());
 
-    constexpr int wanted = reserved + spare;
+    const int wanted = reserved + spare + std::max(forRenderers, 0);
     int free = 0;
     for (auto it = entries.begin(); it != entries.end();)
     {

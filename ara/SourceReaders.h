@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -24,12 +25,15 @@ public:
 
 private:
     friend class SourceReaders;
+    // Never waits for a read: a reader without a host reader has none in progress.
     void connect(const juce::ARAAudioSource& source);
     // Waits for a read in progress to end.
     void disconnect();
 
-    // Held by a read in progress; the host's thread takes it to take the host's reader away.
+    // Held by a read in progress; the host's thread takes it to give or take the host's reader.
     juce::CriticalSection lock;
+    // Whether there is a host reader, known without the lock.
+    std::atomic<bool> connected{false};
     std::unique_ptr<ARA::PlugIn::HostAudioReader> host;
     std::vector<void*> destinations;
     std::vector<float> unwanted; // room for channels a caller does not ask for
@@ -72,17 +76,18 @@ public:
 
     // Readers the analysis and the export may always find free; renderers leave them.
     static constexpr int reserved = 2;
-    // Free readers beyond those, so that a renderer given a clip between the host's calls finds
-    // its two.
+    // Free readers beyond those and beyond what the renderers are known to want, so that a
+    // renderer given a clip between the host's calls finds its two.
     static constexpr int spare = 2;
 
     // Any thread. A free reader of the source's current shape, if more than `leaveFree` are free.
     Lease lend(int leaveFree = 0);
 
     // The host's thread, inside one of the calls above.
-    // Destroys free readers of an old shape, makes readers until reserved + spare are free, and
-    // gives every current reader a host reader when the source's samples may be read.
-    void refill(const juce::ARAAudioSource& source);
+    // Destroys free readers of an old shape, makes readers until reserved + spare + forRenderers
+    // are free, and gives every current reader without one a host reader when the source's
+    // samples may be read.
+    void refill(const juce::ARAAudioSource& source, int forRenderers = 0);
     // Takes every reader's host reader away (lent ones too, once their read in progress ends).
     void disconnect();
     // Before the source's shape changes: every reader made so far is of the old shape; free ones

@@ -42,37 +42,10 @@ vorn::Controls VornAudioModification::getControls() const
 
 std::shared_ptr<const std::vector<vorn::Segment>> VornAudioModification::copySegments()
 {
-    const juce::SpinLock::ScopedLockType lock(segmentsLock);
-    return segments;
+    return segments.copy();
 }
 
 void VornAudioModification::replaceSegments(std::shared_ptr<const std::vector<vorn::Segment>> fresh)
 {
-    auto previous = fresh;
-    {
-        const juce::SpinLock::ScopedLockType lock(segmentsLock);
-        std::swap(segments, previous);
-    }
-    {
-        const juce::SpinLock::ScopedLockType lock(spareSegmentsLock);
-        spareSegments = std::move(fresh);
-    }
-    retiredSegments = std::move(previous);
-}
-
-bool VornAudioModification::tryCopySegments(
-    std::shared_ptr<const std::vector<vorn::Segment>>& out) noexcept
-{
-    {
-        const juce::SpinLock::ScopedTryLockType lock(segmentsLock);
-        if (lock.isLocked())
-        {
-            out = segments;
-            return true;
-        }
-    }
-    const juce::SpinLock::ScopedTryLockType lock(spareSegmentsLock);
-    if (lock.isLocked())
-        out = spareSegments;
-    return lock.isLocked();
+    segments.replace(std::move(fresh));
 }

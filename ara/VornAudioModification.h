@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ara/LockFreeShared.h"
 #include "engine/Controls.h"
 #include "engine/Segment.h"
 
@@ -38,15 +39,8 @@ public:
     // Grows after every change of the controls, so the segments follow the complete new set.
     std::atomic<int> controlsVersion{0};
 
-    // Guards `segments`; held only to copy or swap the pointer. The audio thread only tries it.
-    juce::SpinLock segmentsLock;
-    std::shared_ptr<const std::vector<vorn::Segment>> segments; // null until first analysed
-    // The same list again behind a lock of its own, set just after `segments`: the message
-    // thread never holds both locks, so an audio thread that finds one busy gets the other.
-    juce::SpinLock spareSegmentsLock;
-    std::shared_ptr<const std::vector<vorn::Segment>> spareSegments;
-    // The list `segments` replaced, kept until the next replacement (see VornAudioSource).
-    std::shared_ptr<const std::vector<vorn::Segment>> retiredSegments;
+    // The kept stretches for the current controls and samples; null until they are analysed.
+    vornara::LockFreeShared<const std::vector<vorn::Segment>> segments;
 
     // Stores every value, then bumps the version. Any thread.
     void setControls(const vorn::Controls& controls);
@@ -54,12 +48,8 @@ public:
 
     std::shared_ptr<const std::vector<vorn::Segment>> copySegments();
 
-    // Message thread: puts a new list in place of the current one.
+    // Puts a new list in place of the current one. Not for the audio threads.
     void replaceSegments(std::shared_ptr<const std::vector<vorn::Segment>> fresh);
-
-    // Audio thread: the newest list it can have without waiting; null until the clip has been
-    // analysed. False only when both locks are busy at once.
-    bool tryCopySegments(std::shared_ptr<const std::vector<vorn::Segment>>& out) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornAudioModification)
 };

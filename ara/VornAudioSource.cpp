@@ -1,5 +1,7 @@
 #include "ara/VornAudioSource.h"
 
+#include "ara/VornAudioModification.h"
+
 VornAudioSource::VornAudioSource(juce::ARADocument* owner, ARA::ARAAudioSourceHostRef ref)
     : juce::ARAAudioSource(owner, ref)
 {
@@ -15,14 +17,29 @@ std::shared_ptr<const vorn::Envelope> VornAudioSource::copyEnvelope()
 
 std::shared_ptr<vornara::AudioCache> VornAudioSource::copyCache()
 {
-    const juce::SpinLock::ScopedLockType lock(dataLock);
-    return cache;
+    return cache.copy();
 }
 
 std::shared_ptr<const vorn::RoomTone> VornAudioSource::copyRoomTone()
 {
-    const juce::SpinLock::ScopedLockType lock(dataLock);
-    return roomTone;
+    return roomTone.copy();
+}
+
+void VornAudioSource::forgetSamples()
+{
+    ++contentVersion;
+    analysed = false;
+    cache.replace(nullptr);
+    roomTone.replace(nullptr);
+    std::shared_ptr<const vorn::Envelope> old;
+    {
+        const juce::SpinLock::ScopedLockType lock(dataLock);
+        old = std::exchange(envelope, nullptr);
+        roomToneMissing = vorn::NoRoomTone::empty;
+    }
+    ++envelopeVersion;
+    for (auto* modification : getAudioModifications<VornAudioModification>())
+        modification->replaceSegments(nullptr);
 }
 
 vorn::NoRoomTone VornAudioSource::copyRoomToneMissing()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ara/AudioCache.h"
+#include "ara/LockFreeShared.h"
 #include "ara/SourceReaders.h"
 #include "engine/Envelope.h"
 #include "engine/RoomTone.h"
@@ -34,23 +35,28 @@ public:
     int seenFailedReads = 0;
     juce::uint32 failureSeenMs = 0;
 
-    // Guards the pointers below and roomToneMissing; held only to copy or swap them.
+    // What the audio threads play from: the decoded audio when it fitted in memory, and the
+    // recording's room tone, published with the envelope (null or empty when it has none, then
+    // roomToneMissing says why).
+    vornara::LockFreeShared<vornara::AudioCache> cache;
+    vornara::LockFreeShared<const vorn::RoomTone> roomTone;
+
+    // Guards the envelope and roomToneMissing; held only to copy or swap them.
     juce::SpinLock dataLock;
     std::shared_ptr<const vorn::Envelope> envelope;
-    std::shared_ptr<vornara::AudioCache> cache;
-    // The cache that `cache` replaced: kept until the next replacement so that the audio thread
-    // never drops the last reference.
-    std::shared_ptr<vornara::AudioCache> retiredCache;
-    // The recording's room tone, published with the envelope; null or empty when it has none,
-    // then roomToneMissing says why. The replaced one is kept as the cache is.
-    std::shared_ptr<const vorn::RoomTone> roomTone;
-    std::shared_ptr<const vorn::RoomTone> retiredRoomTone;
     vorn::NoRoomTone roomToneMissing = vorn::NoRoomTone::empty;
 
-    // Grows after every publication of cache and envelope.
+    // Grows after every publication of cache and envelope, and when the host's samples change.
     std::atomic<int> envelopeVersion{0};
-    // Whether an analysis was published, known without the data lock.
-    bool isAnalysed() const { return envelopeVersion > 0; }
+    // Grows whenever the host says the samples changed: a read begun before is of old samples.
+    std::atomic<int> contentVersion{0};
+    // Whether the current samples were analysed, known without the data lock.
+    std::atomic<bool> analysed{false};
+    bool isAnalysed() const { return analysed; }
+
+    // The host's thread, when the samples changed: nothing read from the old ones plays or shows
+    // any more, and the clips play ungated until the new samples are analysed.
+    void forgetSamples();
 
     // The host's readers of this source, made and destroyed by the document controller.
     const std::shared_ptr<vornara::SourceReaders> readers =

@@ -15,11 +15,6 @@ VornDocumentController::VornDocumentController(
     const ARA::PlugIn::PlugInEntry* entry, const ARA::ARADocumentControllerHostInstance* instance)
     : juce::ARADocumentControllerSpecialisation(entry, instance), lastEditEndMs(clock())
 {
-    // A juce::ReadWriteLock shrinks its table of reading threads the first time a reader lets
-    // go; let that happen here rather than in a renderer's first audio block.
-    {
-        const juce::ScopedReadLock settle(processingLock);
-    }
     vornlog::write("document controller created");
     timer.start(100);
 }
@@ -60,24 +55,56 @@ void VornDocumentController::didEndEditing(juce::ARADocument*)
     documentLock.exit();
 }
 
+std::vector<VornPlaybackRenderer*> VornDocumentController::playbackRenderers()
+{
+    std::vector<VornPlaybackRenderer*> ours;
+    for (auto* renderer : getDocumentController()->getPlaybackRenderers())
+        if (auto* own = dynamic_cast<VornPlaybackRenderer*>(renderer))
+            ours.push_back(own);
+    return ours;
+}
+
+int VornDocumentController::readersForRenderers(const VornAudioSource& source)
+{
+    // A host gives every track's clips to its own renderer, often only after this call: each
+    // track that plays the source may soon want a read-ahead and a direct reader of it.
+    std::set<const void*> tracks;
+    for (auto* modification : source.getAudioModifications())
+        for (auto* region : modification->getPlaybackRegions())
+            tracks.insert(region->getRegionSequence());
+    int playing = 0, holding = 0;
+    for (auto* renderer : playbackRenderers())
+        if (renderer->hasReaderOf(&source))
+            ++holding;
+        else if (renderer->playsSource(&source))
+            ++playing;
+    const int wanting = std::max(static_cast<int>(tracks.size()) - holding, playing);
+    return 2 * std::max(wanting, 0);
+}
+
 void VornDocumentController::supplyReaders(VornAudioSource* only)
 {
-    const auto refill = [this, only]
+    std::vector<VornAudioSource*> supplied;
+    if (only != nullptr)
+        supplied.push_back(only);
+    else
+        supplied.assign(sources.begin(), sources.end());
+    const auto refill = [&]
     {
-        if (only != nullptr)
-            only->readers->refill(*only);
-        else
-            for (auto* source : sources)
-                source->readers->refill(*source);
+        for (auto* source : supplied)
+            source->readers->refill(*source, readersForRenderers(*source));
     };
-    // Refilled before each renderer, so that each finds the spare readers it may take.
-    for (auto* renderer : getDocumentController()->getPlaybackRenderers())
-        if (auto* ours = dynamic_cast<VornPlaybackRenderer*>(renderer))
-        {
-            refill();
-            ours->createMissingReaders();
-        }
     refill();
+    for (auto* renderer : playbackRenderers())
+        renderer->createMissingReaders();
+    // What the renderers took is made again for the next ones.
+    refill();
+}
+
+void VornDocumentController::dropRenderersReaders(VornAudioSource& source)
+{
+    for (auto* renderer : playbackRenderers())
+        renderer->dropReader(&source);
 }
 
 juce::ARAPlaybackRenderer* VornDocumentController::doCreatePlaybackRenderer()
@@ -129,7 +156,11 @@ void VornDocumentController::willEnableAudioSourceSamplesAccess(juce::ARAAudioSo
     documentLock.enter();
     // The host may take its readers back only once every read in progress has ended.
     if (!enable)
-        static_cast<VornAudioSource*>(source)->readers->disconnect();
+    {
+        auto* ours = static_cast<VornAudioSource*>(source);
+        dropRenderersReaders(*ours);
+        ours->readers->disconnect();
+    }
 }
 
 void VornDocumentController::didEnableAudioSourceSamplesAccess(juce::ARAAudioSource* source,
@@ -141,6 +172,8 @@ void VornDocumentController::didEnableAudioSourceSamplesAccess(juce::ARAAudioSou
     if (enable)
     {
         markForReading(*ours);
+        // A read-ahead kept from before would keep the silence it read while access was off.
+        dropRenderersReaders(*ours);
         supplyReaders(ours);
     }
     documentLock.exit();
@@ -159,7 +192,7 @@ void VornDocumentController::willUpdateAudioSourceProperties(
 void VornDocumentController::didUpdateAudioSourceProperties(juce::ARAAudioSource* source)
 {
     auto* ours = static_cast<VornAudioSource*>(source);
-    ours->readers->refill(*ours);
+    supplyReaders(ours);
 }
 
 void VornDocumentController::doUpdateAudioSourceContent(juce::ARAAudioSource* source,
@@ -168,7 +201,16 @@ void VornDocumentController::doUpdateAudioSourceContent(juce::ARAAudioSource* so
     if (!scopes.affectSamples())
         return;
     vornlog::write("audio changed in '" + describe(source) + "'");
-    markForReading(*static_cast<VornAudioSource*>(source));
+    auto* ours = static_cast<VornAudioSource*>(source);
+    {
+        // Under the lock an analysis publishes with, so that a read of old samples cannot.
+        const juce::ScopedLock lock(sourcesLock);
+        ours->forgetSamples();
+    }
+    markForReading(*ours);
+    // Read-aheads hold old samples; new ones read the new.
+    dropRenderersReaders(*ours);
+    supplyReaders(ours);
 }
 
 void VornDocumentController::markForReading(VornAudioSource& source)
@@ -189,9 +231,9 @@ void VornDocumentController::willDestroyAudioSource(juce::ARAAudioSource* source
     ours->readers->close();
 }
 
-juce::ScopedTryReadLock VornDocumentController::getProcessingLock()
+RenderingLock::ScopedTryRead VornDocumentController::getProcessingLock()
 {
-    return juce::ScopedTryReadLock(processingLock);
+    return RenderingLock::ScopedTryRead(processingLock);
 }
 
 void VornDocumentController::reportPlayhead(long long timeInSamples, double sampleRate,

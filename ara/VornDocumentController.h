@@ -12,8 +12,10 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 class VornAudioSource;
+class VornPlaybackRenderer;
 
 namespace vornara
 {
@@ -85,7 +87,7 @@ public:
     void timerCallback();
 
     // Audio thread.
-    juce::ScopedTryReadLock getProcessingLock() override;
+    RenderingLock::ScopedTryRead getProcessingLock() override;
     void reportPlayhead(long long timeInSamples, double sampleRate, bool isPlaying) override;
     void reportRegion(const void* region) override;
 
@@ -141,6 +143,10 @@ private:
     // Host's thread, inside a call that allows it: fills the reader shelves of `only` (else of
     // every source), and lets every playback renderer take the readers it lacks.
     void supplyReaders(VornAudioSource* only);
+    // How many readers of the source the renderers may take beyond those always left free.
+    int readersForRenderers(const VornAudioSource& source);
+    void dropRenderersReaders(VornAudioSource& source);
+    std::vector<VornPlaybackRenderer*> playbackRenderers();
     bool mayStartAnalysis(VornAudioSource& source, juce::uint32 now);
     void startAnalysis(VornAudioSource& source);
     void updateSegments(VornAudioSource& source);
@@ -158,7 +164,7 @@ private:
     std::atomic<bool> editing{false};
     std::atomic<juce::uint32> lastEditEndMs;
     // Held for writing during the host's edit cycles; renderers only try it for reading.
-    juce::ReadWriteLock processingLock;
+    RenderingLock processingLock;
     // Guards `sources`; taken by the message thread and by analysis jobs, always before a
     // source's dataLock.
     juce::CriticalSection sourcesLock;

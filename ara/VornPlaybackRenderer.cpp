@@ -46,8 +46,8 @@ constexpr int offlineTimeoutMs = -1;
 class BorrowedReader : public juce::AudioFormatReader
 {
 public:
-    explicit BorrowedReader(juce::AudioFormatReader& lender)
-        : juce::AudioFormatReader(nullptr, lender.getFormatName()), target(lender)
+    BorrowedReader(juce::AudioFormatReader& lender, const std::atomic<bool>& stop)
+        : juce::AudioFormatReader(nullptr, lender.getFormatName()), target(lender), stopped(stop)
     {
         sampleRate = target.sampleRate;
         bitsPerSample = target.bitsPerSample;
@@ -59,12 +59,15 @@ public:
     bool readSamples(int* const* destSamples, int numDestChannels, int startOffsetInDestBuffer,
                      juce::int64 startSampleInFile, int numSamples) override
     {
+        if (stopped)
+            return false;
         return target.readSamples(destSamples, numDestChannels, startOffsetInDestBuffer,
                                   startSampleInFile, numSamples);
     }
 
 private:
     juce::AudioFormatReader& target;
+    const std::atomic<bool>& stopped;
 };
 
 } // namespace
@@ -73,8 +76,8 @@ VornPlaybackRenderer::PossiblyBufferedReader::PossiblyBufferedReader(
     vornara::SourceReaders::Lease ahead, vornara::SourceReaders::Lease direct,
     juce::TimeSliceThread& thread, int samplesToBuffer)
     : aheadLease(std::move(ahead)), directLease(std::move(direct)),
-      buffered(std::make_unique<juce::BufferingAudioReader>(new BorrowedReader(*aheadLease.get()),
-                                                            thread, samplesToBuffer)),
+      buffered(std::make_unique<juce::BufferingAudioReader>(
+          new BorrowedReader(*aheadLease.get(), stopped), thread, samplesToBuffer)),
       setTimeout([r = buffered.get()](int ms) { r->setReadTimeout(ms); }), reader(buffered.get()),
       offline(directLease.get())
 {
@@ -90,11 +93,6 @@ VornPlaybackRenderer::VornPlaybackRenderer(ARA::PlugIn::DocumentController* araC
                                            vornara::ProcessingLockInterface& controller)
     : juce::ARAPlaybackRenderer(araController), lockInterface(&controller)
 {
-    // A juce::ReadWriteLock shrinks its table of reading threads the first time a reader lets go;
-    // let that happen here rather than in the first audio block.
-    {
-        const juce::ScopedReadLock settle(readersLock);
-    }
 }
 
 VornPlaybackRenderer::~VornPlaybackRenderer()
@@ -151,35 +149,44 @@ void VornPlaybackRenderer::releaseResources()
     dropAllReaders();
 }
 
+void VornPlaybackRenderer::replaceReaders(ReaderMap fresh)
+{
+    // The readers no clip needs any more end on the read-ahead thread, not on the host's.
+    const auto kept = std::make_shared<const ReaderMap>(std::move(fresh));
+    auto old = readers.replace(kept);
+    for (const auto& [source, reader] : *old)
+        if (const auto found = kept->find(source); found == kept->end() || found->second != reader)
+            reader->stop();
+    timeSliceThread->dispose(std::move(old));
+}
+
 void VornPlaybackRenderer::dropAllReaders()
 {
-    decltype(readers) dropped;
-    {
-        const juce::ScopedWriteLock lock(readersLock);
-        std::swap(dropped, readers);
-    }
-    for (auto& entry : dropped)
-        entry.first->removeListener(this);
-    // The readers go back to their sources here, outside the lock.
+    for (const auto& entry : *readers.copy())
+        const_cast<juce::ARAAudioSource*>(entry.first)->removeListener(this);
+    replaceReaders({});
 }
 
 void VornPlaybackRenderer::dropReader(juce::ARAAudioSource* source)
 {
-    decltype(readers)::node_type dropped;
-    {
-        const juce::ScopedWriteLock lock(readersLock); // waits for a block in progress to end
-        dropped = readers.extract(source);
-    }
-    if (!dropped.empty())
-        source->removeListener(this);
-    // The reader goes here, outside the lock.
+    auto fresh = *readers.copy();
+    if (fresh.erase(source) == 0)
+        return;
+    source->removeListener(this);
+    replaceReaders(std::move(fresh));
 }
 
-void VornPlaybackRenderer::doUpdateAudioSourceContent(juce::ARAAudioSource* source,
-                                                      juce::ARAContentUpdateScopes scopes)
+bool VornPlaybackRenderer::hasReaderOf(const juce::ARAAudioSource* source) const
 {
-    if (scopes.affectSamples())
-        dropReader(source);
+    return readers.copy()->count(source) != 0;
+}
+
+bool VornPlaybackRenderer::playsSource(const juce::ARAAudioSource* source) const
+{
+    for (auto* region : getPlaybackRegions())
+        if (region->getAudioModification()->getAudioSource() == source)
+            return true;
+    return false;
 }
 
 void VornPlaybackRenderer::willUpdateAudioSourceProperties(
@@ -196,42 +203,44 @@ void VornPlaybackRenderer::willDestroyAudioSource(juce::ARAAudioSource* source)
     dropReader(source);
 }
 
-std::optional<VornPlaybackRenderer::PossiblyBufferedReader>
+std::shared_ptr<VornPlaybackRenderer::PossiblyBufferedReader>
 VornPlaybackRenderer::borrowReader(VornAudioSource& source)
 {
     // The analysis and the export keep the readers they need.
     constexpr int leaveFree = vornara::SourceReaders::reserved;
     auto direct = source.readers->lend(leaveFree);
     if (!direct)
-        return std::nullopt;
+        return nullptr;
     if (!useBuffering)
-        return PossiblyBufferedReader(std::move(direct));
+        return std::make_shared<PossiblyBufferedReader>(std::move(direct));
     auto ahead = source.readers->lend(leaveFree);
     if (!ahead)
-        return std::nullopt;
+        return nullptr;
     const int readAhead = std::max(4 * maximumSamplesPerBlock, juce::roundToInt(2.0 * sampleRate));
-    return PossiblyBufferedReader(std::move(ahead), std::move(direct), *timeSliceThread, readAhead);
+    return std::make_shared<PossiblyBufferedReader>(std::move(ahead), std::move(direct),
+                                                    *timeSliceThread, readAhead);
 }
 
 void VornPlaybackRenderer::createMissingReaders()
 {
     if (!prepared)
         return;
+    auto fresh = *readers.copy();
+    bool added = false;
     for (auto* region : getPlaybackRegions())
     {
         auto* source = region->getAudioModification()->getAudioSource<VornAudioSource>();
-        // Only this thread changes the map.
-        if (readers.count(source) != 0)
+        if (fresh.count(source) != 0)
             continue;
-
-        // Made outside the lock, so the audio thread is kept out only for the insertion.
         auto made = borrowReader(*source);
         if (!made)
             continue;
-        const juce::ScopedWriteLock lock(readersLock);
-        readers.emplace(source, std::move(*made));
+        fresh.emplace(source, std::move(made));
         source->addListener(this);
+        added = true;
     }
+    if (added)
+        replaceReaders(std::move(fresh));
 }
 
 bool VornPlaybackRenderer::processBlock(
@@ -239,12 +248,12 @@ bool VornPlaybackRenderer::processBlock(
     const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept
 {
     const auto processingLock = lockInterface->getProcessingLock();
-    const juce::ScopedTryReadLock readersGuard(readersLock);
     if (!buffer.hasBeenCleared())
         buffer.clear();
-    // The host is editing the document, or readers are being added: a silent block.
-    if (!processingLock.isLocked() || !readersGuard.isLocked())
+    // The host is editing the document: a silent block.
+    if (!processingLock.isLocked())
         return true;
+    const auto readersNow = readers.read();
 
     const long long position = positionInfo.getTimeInSamples().orFallback(0);
     const bool isPlaying = positionInfo.getIsPlaying();
@@ -257,7 +266,7 @@ bool VornPlaybackRenderer::processBlock(
         if (position != lastStoppedPosition)
         {
             lastStoppedPosition = position;
-            warmUpReaders(position);
+            warmUpReaders(*readersNow, position);
         }
         return true;
     }
@@ -268,13 +277,15 @@ bool VornPlaybackRenderer::processBlock(
     for (auto* region : getPlaybackRegions())
     {
         lockInterface->reportRegion(region);
-        if (!renderRegion(*region, buffer, position, position + buffer.getNumSamples(), timeoutMs))
+        if (!renderRegion(*region, *readersNow, buffer, position, position + buffer.getNumSamples(),
+                          timeoutMs))
             success = false;
     }
     return success;
 }
 
 bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
+                                        const ReaderMap& readersNow,
                                         juce::AudioBuffer<float>& output, long long blockStart,
                                         long long blockEnd, int timeoutMs) noexcept
 {
@@ -292,9 +303,6 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
     if (renderEnd <= renderStart)
         return true;
 
-    const auto found = readers.find(&source);
-    if (found == readers.end())
-        return false;
     // There is no resampling and no room for more channels.
     if (std::abs(sourceRate - sampleRate) > 0.5 || !hasPlayableChannelCount(source))
         return false;
@@ -304,20 +312,21 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
     if (pieceLength == 0)
         return false;
 
-    const int outputChannels = std::min(numChannels, output.getNumChannels());
-    // Both only tried: while the analysis swaps the copy in, the reader stands in; while the
-    // segments are swapped, the clip plays as it is.
-    std::shared_ptr<vornara::AudioCache> cache;
-    {
-        const juce::SpinLock::ScopedTryLockType lock(source.dataLock);
-        if (lock.isLocked())
-            cache = source.cache;
-    }
+    const auto cacheReading = source.cache.read();
+    const auto* cache = cacheReading.get();
     if (cache != nullptr && static_cast<int>(cache->channels.size()) != sourceChannels)
         cache = nullptr;
-    std::shared_ptr<const std::vector<vorn::Segment>> segments;
-    if (!bypassed && modification.trimOn)
-        modification.tryCopySegments(segments);
+    // A clip in memory needs no reader.
+    const auto found = readersNow.find(&source);
+    auto* reader = found != readersNow.end() ? found->second.get() : nullptr;
+    if (cache == nullptr && reader == nullptr)
+        return false;
+
+    const auto roomToneReading = source.roomTone.read();
+    const auto segmentsReading = modification.segments.read();
+    const std::vector<vorn::Segment>* segments =
+        !bypassed && modification.trimOn ? segmentsReading.get() : nullptr;
+    const auto outputChannels = std::min(numChannels, output.getNumChannels());
     const auto fadeSamples = std::llround(modification.fadeMs * 0.001 * sampleRate);
     // Room tone takes the depth's place: a piece cut whole has the gain 0 and takes the room
     // tone if the recording has any (see roomToneFor), else stays silent.
@@ -340,8 +349,8 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
 
         // Most pieces are kept or cut whole: they are added straight from the copy in memory,
         // or as their room tone, or left out, without gating a copy of them first.
-        // Without segments (bypassed, trimming off, not analysed, busy) the piece plays as it
-        // is, or not at all when only the cuts are heard.
+        // Without segments (bypassed, trimming off, not analysed) the piece plays as it is, or
+        // not at all when only the cuts are heard.
         const auto gain =
             segments == nullptr
                 ? std::optional<float>(bypassed || !cutsOnly ? 1.0f : 0.0f)
@@ -353,7 +362,7 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
                 addToOutput(
                     [&](int c)
                     { return cache->channels[static_cast<size_t>(c)].data() + sourcePosition; });
-            else if (const auto tone = roomToneFor(modification, source, count))
+            else if (const auto* tone = roomToneFor(modification, roomToneReading.get(), count))
                 addToOutput(
                     [&](int c)
                     {
@@ -364,35 +373,27 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
             continue;
         }
 
-        if (!readPiece(cache.get(), found->second, sourceChannels, sourcePosition, count,
-                       timeoutMs))
+        if (!readPiece(cache, reader, sourceChannels, sourcePosition, count, timeoutMs))
             return false;
-        gatePiece(modification, source, segments.get(), fadeSamples, cut, sourcePosition, count);
+        gatePiece(modification, source, roomToneReading.get(), segments, fadeSamples, cut,
+                  sourcePosition, count);
         addToOutput([this](int c) { return readBuffer.getReadPointer(c); });
     }
     return true;
 }
 
-std::shared_ptr<const vorn::RoomTone>
-VornPlaybackRenderer::roomToneFor(const VornAudioModification& modification,
-                                  VornAudioSource& source, int count) noexcept
+const vorn::RoomTone* VornPlaybackRenderer::roomToneFor(const VornAudioModification& modification,
+                                                        const vorn::RoomTone* roomTone,
+                                                        int count) const noexcept
 {
-    if (!modification.roomTone || cutsOnly || count > fillBuffer.getNumSamples())
-        return nullptr;
-    std::shared_ptr<const vorn::RoomTone> roomTone;
-    {
-        // Only tried, as the cache is: the lock is held just to copy a pointer.
-        const juce::SpinLock::ScopedTryLockType lock(source.dataLock);
-        if (lock.isLocked())
-            roomTone = source.roomTone;
-    }
-    if (roomTone != nullptr && roomTone->empty())
+    if (!modification.roomTone || cutsOnly || count > fillBuffer.getNumSamples() ||
+        roomTone == nullptr || roomTone->empty())
         return nullptr;
     return roomTone;
 }
 
 bool VornPlaybackRenderer::readPiece(const vornara::AudioCache* cache,
-                                     PossiblyBufferedReader& reader, int channels,
+                                     PossiblyBufferedReader* reader, int channels,
                                      long long position, int count, int timeoutMs) noexcept
 {
     float* const* destination = readBuffer.getArrayOfWritePointers(); // marks it as not clear
@@ -414,14 +415,15 @@ bool VornPlaybackRenderer::readPiece(const vornara::AudioCache* cache,
         return true;
     }
 
-    if (timeoutMs < 0 && reader.offline != nullptr)
-        return reader.offline->read(destination, channels, position, count);
-    if (reader.setTimeout)
-        reader.setTimeout(timeoutMs);
-    return reader.reader->read(destination, channels, position, count);
+    if (timeoutMs < 0 && reader->offline != nullptr)
+        return reader->offline->read(destination, channels, position, count);
+    if (reader->setTimeout)
+        reader->setTimeout(timeoutMs);
+    return reader->reader->read(destination, channels, position, count);
 }
 
-void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, VornAudioSource& source,
+void VornPlaybackRenderer::gatePiece(VornAudioModification& modification,
+                                     const VornAudioSource& source, const vorn::RoomTone* roomTone,
                                      const std::vector<vorn::Segment>* segments,
                                      long long fadeSamples, vorn::CutSound cut, long long position,
                                      int count) noexcept
@@ -439,14 +441,14 @@ void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, VornAu
         return;
     }
 
-    const auto roomTone = vorn::keepsWhole(position, count, *segments, fadeSamples)
-                              ? nullptr
-                              : roomToneFor(modification, source, count);
+    const auto* tone = vorn::keepsWhole(position, count, *segments, fadeSamples)
+                           ? nullptr
+                           : roomToneFor(modification, roomTone, count);
     for (int c = 0; c < numSourceChannels; ++c)
     {
-        if (roomTone != nullptr)
+        if (tone != nullptr)
         {
-            vorn::renderRoomTone(*roomTone, c, fillBuffer.getWritePointer(0), count, position);
+            vorn::renderRoomTone(*tone, c, fillBuffer.getWritePointer(0), count, position);
             cut.fill = fillBuffer.getReadPointer(0);
         }
         vorn::applyGate(readBuffer.getWritePointer(c), count, position, *segments, fadeSamples,
@@ -454,7 +456,7 @@ void VornPlaybackRenderer::gatePiece(VornAudioModification& modification, VornAu
     }
 }
 
-void VornPlaybackRenderer::warmUpReaders(long long position) noexcept
+void VornPlaybackRenderer::warmUpReaders(const ReaderMap& readersNow, long long position) noexcept
 {
     for (auto* region : getPlaybackRegions())
     {
@@ -463,20 +465,11 @@ void VornPlaybackRenderer::warmUpReaders(long long position) noexcept
             continue;
 
         auto& source = *region->getAudioModification()->getAudioSource<VornAudioSource>();
-        const auto found = readers.find(&source);
-        if (found == readers.end() || !hasPlayableChannelCount(source))
+        const auto found = readersNow.find(&source);
+        if (found == readersNow.end() || !hasPlayableChannelCount(source) || source.cache.read())
             continue;
 
-        bool inMemory = true; // a busy lock: try again at the next move
-        {
-            const juce::SpinLock::ScopedTryLockType lock(source.dataLock);
-            if (lock.isLocked())
-                inMemory = source.cache != nullptr;
-        }
-        if (inMemory)
-            continue;
-
-        auto& reader = found->second;
+        auto& reader = *found->second;
         if (reader.setTimeout)
             reader.setTimeout(0);
         const auto sourceStart = sourceRange(*region, source.getSampleRate()).start;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ara/LockFreeShared.h"
 #include "ara/ProcessingLockInterface.h"
 #include "ara/SharedTimeSliceThread.h"
 #include "ara/SourceReaders.h"
@@ -12,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 
 class VornAudioModification;
 class VornAudioSource;
@@ -56,6 +56,14 @@ public:
     // next fills its shelf, in one of the host's calls. The host's thread.
     void createMissingReaders();
 
+    // The host's thread. Whether a clip of this renderer plays the source, and whether it holds
+    // readers of it, so that the controller knows how many to make.
+    bool playsSource(const juce::ARAAudioSource* source) const;
+    bool hasReaderOf(const juce::ARAAudioSource* source) const;
+    // Lets go of the readers of a source whose samples changed or may no longer be read: a
+    // read-ahead holds what it read before, and keeps blocks it failed to read as silence.
+    void dropReader(juce::ARAAudioSource* source);
+
     // The most channels a clip may have; the read buffer has this many.
     static constexpr int maxSourceChannels = 8;
 
@@ -68,8 +76,15 @@ public:
                                vornara::SourceReaders::Lease direct, juce::TimeSliceThread& thread,
                                int samplesToBuffer);
         explicit PossiblyBufferedReader(vornara::SourceReaders::Lease direct);
+        PossiblyBufferedReader(const PossiblyBufferedReader&) = delete;
+        PossiblyBufferedReader& operator=(const PossiblyBufferedReader&) = delete;
+
+        // Once no clip needs it: its read-ahead reads nothing more from the host while it waits
+        // to be let go of.
+        void stop() { stopped = true; }
 
     private:
+        std::atomic<bool> stopped{false};
         // Borrowed readers, declared first so that the read-ahead over one goes before it.
         vornara::SourceReaders::Lease aheadLease, directLease;
         std::unique_ptr<juce::BufferingAudioReader> buffered;
@@ -94,13 +109,11 @@ private:
     vornara::ProcessingLockInterface* const lockInterface;
     juce::SharedResourcePointer<vornara::SharedTimeSliceThread> timeSliceThread;
 
-public:
-    // Guards `readers`: the audio thread only tries it for reading; the message thread takes it
-    // for writing just to insert or drop readers.
-    juce::ReadWriteLock readersLock;
-
-private:
-    std::map<juce::ARAAudioSource*, PossiblyBufferedReader> readers;
+    // Replaced whole on the host's thread when a reader comes or goes, read by the audio thread.
+    using ReaderMap =
+        std::map<const juce::ARAAudioSource*, std::shared_ptr<PossiblyBufferedReader>>;
+    vornara::LockFreeShared<const ReaderMap> readers{std::make_shared<const ReaderMap>()};
+    void replaceReaders(ReaderMap fresh);
     // Scratch into which each clip is read: maxSourceChannels x maximumSamplesPerBlock.
     juce::AudioBuffer<float> readBuffer;
     // One channel's room tone for a piece: 1 x maximumSamplesPerBlock.
@@ -120,22 +133,24 @@ private:
     double sampleRate = 48000.0;
     int maximumSamplesPerBlock = 128;
 
-    bool renderRegion(juce::ARAPlaybackRegion& region, juce::AudioBuffer<float>& output,
-                      long long blockStart, long long blockEnd, int timeoutMs) noexcept;
+    bool renderRegion(juce::ARAPlaybackRegion& region, const ReaderMap& readersNow,
+                      juce::AudioBuffer<float>& output, long long blockStart, long long blockEnd,
+                      int timeoutMs) noexcept;
     // The clip's room tone for a piece of count samples, when its cuts take some: null when
-    // room tone is off, there is none, or the source is busy.
-    std::shared_ptr<const vorn::RoomTone> roomToneFor(const VornAudioModification& modification,
-                                                      VornAudioSource& source, int count) noexcept;
+    // room tone is off or there is none.
+    const vorn::RoomTone* roomToneFor(const VornAudioModification& modification,
+                                      const vorn::RoomTone* roomTone, int count) const noexcept;
     // From the copy in memory when there is one, else through the reader.
-    bool readPiece(const vornara::AudioCache* cache, PossiblyBufferedReader& reader, int channels,
+    bool readPiece(const vornara::AudioCache* cache, PossiblyBufferedReader* reader, int channels,
                    long long position, int count, int timeoutMs) noexcept;
     // segments: null when the piece plays as it is (trimming off, not analysed, or busy).
-    void gatePiece(VornAudioModification& modification, VornAudioSource& source,
-                   const std::vector<vorn::Segment>* segments, long long fadeSamples,
-                   vorn::CutSound cut, long long position, int count) noexcept;
-    void warmUpReaders(long long position) noexcept;
+    void gatePiece(VornAudioModification& modification, const VornAudioSource& source,
+                   const vorn::RoomTone* roomTone, const std::vector<vorn::Segment>* segments,
+                   long long fadeSamples, vorn::CutSound cut, long long position,
+                   int count) noexcept;
+    void warmUpReaders(const ReaderMap& readersNow, long long position) noexcept;
 
-    std::optional<PossiblyBufferedReader> borrowReader(VornAudioSource& source);
+    std::shared_ptr<PossiblyBufferedReader> borrowReader(VornAudioSource& source);
 
     // The document lock is held while the host changes the clips (see ProcessingLockInterface).
     void willAddPlaybackRegion(ARA::PlugIn::PlaybackRegion* region) noexcept override;
@@ -143,16 +158,11 @@ private:
     void willRemovePlaybackRegion(ARA::PlugIn::PlaybackRegion* region) noexcept override;
     void didRemovePlaybackRegion(ARA::PlugIn::PlaybackRegion* region) noexcept override;
 
-    // A reader goes with its source's samples or shape: the read-ahead holds old samples, and
-    // the controller lends new readers once the host's call is over. A destroyed source has none.
-    // The host's thread.
-    void doUpdateAudioSourceContent(juce::ARAAudioSource* source,
-                                    juce::ARAContentUpdateScopes scopes) override;
+    // A reader goes with its source's shape, and a destroyed source has none. The host's thread.
     void
     willUpdateAudioSourceProperties(juce::ARAAudioSource* source,
                                     juce::ARAAudioSource::PropertiesPtr newProperties) override;
     void willDestroyAudioSource(juce::ARAAudioSource* source) override;
-    void dropReader(juce::ARAAudioSource* source);
     void dropAllReaders();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VornPlaybackRenderer)

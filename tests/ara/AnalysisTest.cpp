@@ -205,7 +205,7 @@ TEST_F(Analysis, SegmentsFollowAReReadThatPublishesInTheMiddleOfATick)
         }
     };
     schedulingTick(VornDocumentController::quietPeriodMs);
-    ASSERT_EQ(s->envelopeVersion, 2);
+    ASSERT_EQ(s->envelopeVersion, 3); // forgotten, then read again
     controller()->timerCallback();
     EXPECT_EQ(*plugIn(modification)->copySegments(), (std::vector<vorn::Segment>{{590, 850}}));
 }

@@ -125,7 +125,6 @@ TEST_F(RealtimeSafety, TheAudioThreadNeverAllocatesOrFreesWhileTheDocumentChange
 TEST_F(RealtimeSafety, NoLockHeldElsewhereHoldsUpTheAudioThread)
 {
     auto* source = plugIn(inMemory[0].source);
-    auto* modification = plugIn(inMemory[0].modification);
     struct Row
     {
         const char* lock;
@@ -134,11 +133,7 @@ TEST_F(RealtimeSafety, NoLockHeldElsewhereHoldsUpTheAudioThread)
     const Row rows[] = {
         {"the processing lock, for a host edit", [&] { controller()->willBeginEditing(nullptr); },
          [&] { controller()->didEndEditing(nullptr); }},
-        {"the renderer's reader lock", [&] { renderer()->readersLock.enterWrite(); },
-         [&] { renderer()->readersLock.exitWrite(); }},
         {"a clip's data lock", [&] { source->dataLock.enter(); }, [&] { source->dataLock.exit(); }},
-        {"a clip's segment lock", [&] { modification->segmentsLock.enter(); },
-         [&] { modification->segmentsLock.exit(); }},
     };
     constexpr int holdMs = 400;
     for (const auto& row : rows)

@@ -233,27 +233,6 @@ TEST_F(Renderer, PlaysUntrimmedWhenTrimmingIsOffBypassedOrNotAnalysed)
     }
 }
 
-// The user turns a knob while the track plays: the clip's segment lock is busy as a block
-// comes, and the block is trimmed all the same.
-TEST_F(Renderer, ABlockIsTrimmedWhileTheSegmentLockIsBusy)
-{
-    std::vector<float> samples(24000);
-    for (int i = 0; i < 24000; ++i)
-        samples[static_cast<size_t>(i)] =
-            (i >= 6000 && i < 12000 ? 0.5f : 0.001f) * (i % 2 == 0 ? 1.f : -1.f);
-    bind();
-    const auto clip = addClip(audioOf({samples}), span(0.0, 0.0, 0.5));
-    analyse(clip.source);
-    start();
-
-    auto* modification = plugIn(clip.modification);
-    modification->segmentsLock.enter();
-    const auto block = renderBlock(0);
-    modification->segmentsLock.exit();
-    EXPECT_TRUE(block.ok);
-    EXPECT_TRUE(isSilent(block.audio)) << "the quiet start of the clip was heard";
-}
-
 // What the renderer tells its controller during a block: the playhead, and every region it
 // plays in its order, so that the last one reported is its last region.
 TEST_F(Renderer, ReportsThePlayheadAndItsRegionsToTheController)
