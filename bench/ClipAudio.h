@@ -2,7 +2,8 @@
 
 #include "platform/ara/host/AudioProvider.h"
 
-// The recordings the renderer benches play: ten seconds of stereo at 48 kHz, made on request.
+// The recordings the renderer benches play: stereo at 48 kHz, ten seconds unless said otherwise,
+// made on request.
 namespace benchclips
 {
 
@@ -14,17 +15,20 @@ constexpr juce::int64 clipLength = 480000;
 class ClipAudio : public arahost::AudioProvider
 {
 public:
-    explicit ClipAudio(int clipSeed) : seed(clipSeed) {}
+    explicit ClipAudio(int clipSeed, juce::int64 samples = clipLength)
+        : seed(clipSeed), length(samples)
+    {
+    }
     int getNumChannels() const override { return 2; }
     double getSampleRate() const override { return rate; }
-    juce::int64 getNumSamples() const override { return clipLength; }
+    juce::int64 getNumSamples() const override { return length; }
     bool read(float* const* channels, juce::int64 position, int count) override
     {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < count; ++i)
             {
                 const auto p = position + i;
-                const bool hum = p < 48000 || p >= clipLength - 24000;
+                const bool hum = p < 48000 || p >= length - 24000;
                 const float level = 0.1f + 0.0008f * static_cast<float>((p * 37 + seed) % 1000);
                 channels[c][i] = (hum ? 0.001f : level) * (c == 0 ? 1.0f : -1.0f);
             }
@@ -33,6 +37,7 @@ public:
 
 private:
     const int seed;
+    const juce::int64 length;
 };
 
 } // namespace benchclips

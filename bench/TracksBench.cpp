@@ -1,7 +1,7 @@
 // Eight tracks of one document played at once, each on an audio thread of its own, next to each
 // track played alone and a plain copy of the samples it plays, all in the same run so the ratios
 // hold on a shared, noisy machine. Every track is a plug-in instance with eight stereo clips of
-// ten seconds at 48 kHz, all kept in memory, analysed and playing at once, in realtime blocks of
+// thirty seconds at 48 kHz, all kept in memory, analysed and playing at once, in realtime blocks of
 // 128 samples; two recordings of every even track are on the next track too. Targets: each track
 // among the eight within 1.2x of itself alone (the tracks do not hold each other up) and within
 // 1.5x of its copy.
@@ -35,8 +35,10 @@
 namespace
 {
 
-using benchclips::clipLength;
 using benchclips::rate;
+// Long enough that one track's clips do not fit in the machine's last-level cache: alone, as among
+// eight, a track plays its samples from memory.
+constexpr juce::int64 clipLength = 30 * 48000;
 constexpr int blockSize = 128;
 constexpr int blocksPerPass = static_cast<int>(clipLength / blockSize);
 constexpr int numTracks = 8;
@@ -98,13 +100,15 @@ public:
                 if (sources.count(recording) == 0)
                 {
                     arahost::SourceOptions options;
-                    options.audio = std::make_shared<benchclips::ClipAudio>(recording * 101);
+                    options.audio =
+                        std::make_shared<benchclips::ClipAudio>(recording * 101, clipLength);
                     sources[recording] = document.createSource(options);
                     document.enableSampleAccess(sources[recording], true);
                 }
                 const auto modification = document.createModification(sources[recording]);
                 arahost::RegionOptions where;
-                where.durationInPlaybackTime = where.durationInModificationTime = 10.0;
+                where.durationInPlaybackTime = where.durationInModificationTime =
+                    static_cast<double>(clipLength) / rate;
                 // As ARA 2 hosts do, every region is on its track before the plug-in is active.
                 track.instance->addToPlaybackRenderer(document.createRegion(modification, where));
                 track.modifications.push_back(modification);
@@ -141,7 +145,7 @@ public:
     // False when the analysis did not finish in time.
     bool ready = false;
 
-    // Every block of the ten seconds through the instance, as its host's audio thread calls it.
+    // Every block of the clips through the instance, as its host's audio thread calls it.
     void play(int t)
     {
         auto& track = tracks[static_cast<size_t>(t)];
@@ -236,7 +240,7 @@ std::vector<int> allTracks()
     return all;
 }
 
-// Each iteration is one pass of the ten seconds on every chosen thread; its time is the CPU time
+// Each iteration is one pass of the clips on every chosen thread; its time is the CPU time
 // of the slowest of them, and each track's CPU and wall-clock time per block go into counters of
 // its own.
 void timePasses(benchmark::State& state, const std::vector<int>& which, void (Session::*pass)(int))
