@@ -80,12 +80,12 @@ private:
 
 } // namespace
 
-VornDocumentController::AnalysisJob::AnalysisJob(VornDocumentController& owner,
+VornDocumentController::AnalysisJob::AnalysisJob(std::shared_ptr<KnownSources> sources,
                                                  VornAudioSource& sourceToRead,
                                                  SourceReaders::Lease lent,
                                                  SampleAllocator sampleAllocator,
                                                  std::function<void()> probe)
-    : juce::ThreadPoolJob("vorn analysis"), controller(&owner), source(&sourceToRead),
+    : juce::ThreadPoolJob("vorn analysis"), known(std::move(sources)), source(&sourceToRead),
       reader(std::move(lent)), numSamples(sourceToRead.getSampleCount()),
       sampleRate(sourceToRead.getSampleRate()), numChannels(sourceToRead.getChannelCount()),
       contentVersion(sourceToRead.contentVersion), reading(sourceToRead.reading),
@@ -227,7 +227,7 @@ std::shared_ptr<AudioCache> VornDocumentController::AnalysisJob::allocateCache()
 bool VornDocumentController::AnalysisJob::isOwnSource() const
 {
     // The reading flag lives as long as this job, so no other source can have it.
-    return controller->sources.count(source) != 0 && source->reading == reading &&
+    return known->sources.count(source) != 0 && source->reading == reading &&
            source->contentVersion == contentVersion;
 }
 
@@ -235,7 +235,7 @@ void VornDocumentController::AnalysisJob::reportFailure(long long position)
 {
     bool repeated = false;
     {
-        const juce::ScopedLock lock(controller->sourcesLock);
+        const juce::ScopedLock lock(known->lock);
         if (isOwnSource())
         {
             source->needsReading = true;
@@ -251,7 +251,7 @@ void VornDocumentController::AnalysisJob::publish(std::shared_ptr<const vorn::En
                                                   std::shared_ptr<AudioCache> cache,
                                                   RoomToneRead roomTone)
 {
-    const juce::ScopedLock lock(controller->sourcesLock);
+    const juce::ScopedLock lock(known->lock);
     if (!isOwnSource())
         return; // the source is gone; its results go with the job
 

@@ -17,14 +17,15 @@ namespace vornara
 
 // Reads one source once, on the controller's analysis thread: builds its envelope, keeps its
 // audio in memory when it is small enough, takes its room tone, and publishes them if the
-// source is still alive.
+// source is still alive. Keeps nothing of the controller but its sources, so that it may outlive
+// it in a host read that never ends.
 class VornDocumentController::AnalysisJob : public juce::ThreadPoolJob
 {
 public:
     // Timer thread, with the document lock held: the source's shape is taken now, the reader
     // is one borrowed from the source. beforePublishing, when set, runs on the analysis thread
     // once the whole source has been read.
-    AnalysisJob(VornDocumentController& owner, VornAudioSource& sourceToRead,
+    AnalysisJob(std::shared_ptr<KnownSources> sources, VornAudioSource& sourceToRead,
                 SourceReaders::Lease reader, SampleAllocator allocator,
                 std::function<void()> beforePublishing);
 
@@ -41,15 +42,15 @@ private:
     std::shared_ptr<AudioCache> allocateCache();
     // False when the job must end: asked to, or a read failed (and was reported).
     bool readRoomTone(const vorn::Envelope& envelope, const AudioCache* cache, RoomToneRead& out);
-    // Both with the controller's sourcesLock held. Not its own once the host changed the samples.
+    // Both with known->lock held. Not its own once the host changed the samples.
     bool isOwnSource() const;
     void reportFailure(long long position);
     void publish(std::shared_ptr<const vorn::Envelope> envelope, std::shared_ptr<AudioCache> cache,
                  RoomToneRead roomTone);
 
-    VornDocumentController* controller;
-    // Only dereferenced once it is known to be the source this job reads: still in the
-    // controller, and not a new source made at the same address.
+    std::shared_ptr<KnownSources> known;
+    // Only dereferenced once it is known to be the source this job reads: still known, and not a
+    // new source made at the same address.
     VornAudioSource* source;
     SourceReaders::Lease reader;
     long long numSamples;

@@ -41,8 +41,8 @@ void VornDocumentController::timerCallback()
 
     std::vector<VornAudioSource*> list;
     {
-        const juce::ScopedLock lock(sourcesLock);
-        list.assign(sources.begin(), sources.end());
+        const juce::ScopedLock lock(known->lock);
+        list.assign(known->sources.begin(), known->sources.end());
     }
     ++tickCount;
     if (list.empty())
@@ -91,7 +91,7 @@ void VornDocumentController::startAnalysis(VornAudioSource& source)
     if (analysisPool == nullptr)
         analysisPool = std::make_unique<juce::ThreadPool>(1);
     analysisPool->addJob(
-        new AnalysisJob(*this, source, std::move(reader), allocator, probes.beforePublishing),
+        new AnalysisJob(known, source, std::move(reader), allocator, probes.beforePublishing),
         true);
 }
 

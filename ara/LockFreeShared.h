@@ -18,12 +18,13 @@ template <typename T> class LockFreeShared
 {
 public:
     // The object as it was when the reading began, kept while the reading lasts; null when there
-    // is none. Audio threads; held for a block at most.
+    // is none. Held for a block at most.
     class Reading
     {
     public:
         Reading(Reading&& other) noexcept
-            : owner(std::exchange(other.owner, nullptr)), slot(other.slot), object(other.object)
+            : owner(std::exchange(other.owner, nullptr)), slot(other.slot), object(other.object),
+              kept(std::move(other.kept))
         {
         }
         Reading(const Reading&) = delete;
@@ -46,10 +47,15 @@ public:
             : owner(from), slot(index), object(from->slots[index].get())
         {
         }
+        explicit Reading(std::shared_ptr<T> held)
+            : owner(nullptr), slot(0), object(held.get()), kept(std::move(held))
+        {
+        }
 
         const LockFreeShared* owner;
         int slot;
         T* object;
+        std::shared_ptr<T> kept;
     };
 
     LockFreeShared() = default;
@@ -57,6 +63,7 @@ public:
     LockFreeShared(const LockFreeShared&) = delete;
     LockFreeShared& operator=(const LockFreeShared&) = delete;
 
+    // Audio threads in real time.
     Reading read() const noexcept
     {
         for (;;)
@@ -76,6 +83,11 @@ public:
         const auto reading = read();
         return slots[reading.slot];
     }
+
+    // A reading for a thread that may wait in the middle of it, as an offline render waits for
+    // the host's samples: it holds a reference, so that no replacement waits for it. Letting go
+    // of it may free the object.
+    Reading hold() const { return Reading(copy()); }
 
     // Any thread but the audio threads; replacements wait for each other. Returns the object
     // replaced, which no audio thread reads any more.

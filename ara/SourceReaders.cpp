@@ -6,6 +6,25 @@
 namespace vornara
 {
 
+namespace
+{
+
+// Readers given up in a host read: the read may still come back into one, and the interface
+// forbids destroying a host reader in use, so they stay, reachable, as long as the process.
+void keepForever(std::unique_ptr<HostReader> reader)
+{
+    struct Kept
+    {
+        juce::CriticalSection lock;
+        std::vector<std::unique_ptr<HostReader>> readers;
+    };
+    static auto* const kept = new Kept();
+    const juce::ScopedLock guard(kept->lock);
+    kept->readers.push_back(std::move(reader));
+}
+
+} // namespace
+
 HostReader::HostReader(const juce::ARAAudioSource& source)
     : juce::AudioFormatReader(nullptr, "ARA host reader")
 {
@@ -17,10 +36,7 @@ HostReader::HostReader(const juce::ARAAudioSource& source)
     destinations.resize(numChannels);
 }
 
-HostReader::~HostReader()
-{
-    disconnect();
-}
+HostReader::~HostReader() = default;
 
 void HostReader::connect(const juce::ARAAudioSource& source)
 {
@@ -32,12 +48,26 @@ void HostReader::connect(const juce::ARAAudioSource& source)
     connected = true;
 }
 
-void HostReader::disconnect()
+bool HostReader::disconnect(juce::uint32 deadlineMs)
 {
-    std::unique_ptr<ARA::PlugIn::HostAudioReader> gone;
-    const juce::ScopedLock guard(lock);
-    gone = std::move(host);
+    if (abandoned)
+        return false;
+    refusing = true;
+    while (!lock.tryEnter())
+    {
+        if (static_cast<juce::int32>(deadlineMs - juce::Time::getMillisecondCounter()) <= 0)
+        {
+            abandoned = true;
+            return false;
+        }
+        juce::Thread::sleep(1);
+    }
+    // Destroyed once the lock is let go.
+    const auto gone = std::move(host);
     connected = false;
+    refusing = false;
+    lock.exit();
+    return true;
 }
 
 bool HostReader::readSamples(int* const* destSamples, int numDestChannels,
@@ -52,6 +82,8 @@ bool HostReader::readSamples(int* const* destSamples, int numDestChannels,
                             sizeof(float) * static_cast<size_t>(numSamples));
         return false;
     };
+    if (refusing)
+        return clear();
     // Only tried: the host's thread holds it just while it takes the host's reader away, and a
     // read then could only fail.
     const juce::ScopedTryLock guard(lock);
@@ -153,9 +185,13 @@ void SourceReaders::giveBack(HostReader* reader)
     if (found == entries.end())
         return;
     found->lent = false;
-    // A retired reader has no host reader left, so it may go on any thread.
-    if (found->retired)
-        entries.erase(found);
+    if (!found->retired)
+        return;
+    // A retired reader has no host reader left, so it may go on any thread; unless it was given
+    // up in a read, which keeps it.
+    if (found->reader->isAbandoned())
+        keepForever(std::move(found->reader));
+    entries.erase(found);
 }
 
 void SourceReaders::refill(const juce::ARAAudioSource& source, int forRenderers)
@@ -189,31 +225,42 @@ void SourceReaders::refill(const juce::ARAAudioSource& source, int forRenderers)
                 entry.reader->connect(source);
 }
 
-void SourceReaders::disconnect()
+bool SourceReaders::disconnect(juce::uint32 deadlineMs)
 {
     const juce::ScopedLock guard(lock);
+    bool ended = true;
     for (auto& entry : entries)
-        entry.reader->disconnect();
+        if (!entry.reader->isAbandoned() && !entry.reader->disconnect(deadlineMs))
+        {
+            entry.retired = true;
+            ended = false;
+        }
+    return ended;
 }
 
-void SourceReaders::retire()
+bool SourceReaders::retire(juce::uint32 deadlineMs)
 {
     const juce::ScopedLock guard(lock);
+    bool ended = true;
     for (auto& entry : entries)
     {
-        entry.reader->disconnect();
+        if (!entry.reader->isAbandoned())
+            ended = entry.reader->disconnect(deadlineMs) && ended;
         entry.retired = true;
     }
+    // A reader given up in a read is lent: it stays until it comes back.
     entries.erase(
         std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.lent; }),
         entries.end());
+    return ended;
 }
 
-void SourceReaders::close()
+bool SourceReaders::close(juce::uint32 deadlineMs)
 {
-    retire();
+    const bool ended = retire(deadlineMs);
     const juce::ScopedLock guard(lock);
     closed = true;
+    return ended;
 }
 
 int SourceReaders::countFree() const

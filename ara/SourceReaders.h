@@ -27,13 +27,20 @@ private:
     friend class SourceReaders;
     // Never waits for a read: a reader without a host reader has none in progress.
     void connect(const juce::ARAAudioSource& source);
-    // Waits for a read in progress to end.
-    void disconnect();
+    // Waits for a read in progress to end, until deadlineMs (the millisecond counter) at most.
+    // False when the read is still going then: the reader is given up, reads nothing more, and
+    // must never be destroyed, as the interface forbids destroying a host reader in use.
+    bool disconnect(juce::uint32 deadlineMs);
+    bool isAbandoned() const { return abandoned; }
 
     // Held by a read in progress; the host's thread takes it to give or take the host's reader.
     juce::CriticalSection lock;
     // Whether there is a host reader, known without the lock.
     std::atomic<bool> connected{false};
+    // Set while the host's thread waits for the lock, so that reads back to back cannot keep it
+    // from the lock; and for good once the reader is given up.
+    std::atomic<bool> refusing{false};
+    std::atomic<bool> abandoned{false};
     std::unique_ptr<ARA::PlugIn::HostAudioReader> host;
     std::vector<void*> destinations;
     std::vector<float> unwanted; // room for channels a caller does not ask for
@@ -89,12 +96,14 @@ public:
     // samples may be read.
     void refill(const juce::ARAAudioSource& source, int forRenderers = 0);
     // Takes every reader's host reader away (lent ones too, once their read in progress ends).
-    void disconnect();
+    // A read still going at deadlineMs (the millisecond counter) is given up with its reader,
+    // which is never lent or destroyed again; false then.
+    bool disconnect(juce::uint32 deadlineMs);
     // Before the source's shape changes: every reader made so far is of the old shape; free ones
-    // go now, lent ones when they come back.
-    void retire();
+    // go now, lent ones when they come back. Waits as disconnect does.
+    bool retire(juce::uint32 deadlineMs);
     // Before the source goes: retires every reader for good.
-    void close();
+    bool close(juce::uint32 deadlineMs);
 
     int countFree() const;
 

@@ -23,12 +23,17 @@ VornDocumentController::~VornDocumentController()
 {
     // The host may destroy the controller on its thread while a tick runs on the timer's.
     timer.stop();
-    // A job stops before its next block once asked, but until it has it may still use this
-    // controller: wait for it however long the host's read takes.
-    if (analysisPool != nullptr && !analysisPool->removeAllJobs(true, 5000))
     {
-        vornlog::write("waiting for the analysis to stop");
-        analysisPool->removeAllJobs(true, -1);
+        const juce::ScopedLock lock(known->lock);
+        known->sources.clear();
+    }
+    // A job stops before its next block once asked; one still in a host read may never.
+    const auto patienceMs = gaveUpOnRead ? 0 : static_cast<int>(readPatienceMs);
+    if (analysisPool != nullptr && !analysisPool->removeAllJobs(true, patienceMs))
+    {
+        vornlog::write("gave up waiting for the analysis to stop; it ends on its own");
+        // Destroying the pool would wait for its thread, or kill it in the host's read.
+        static_cast<void>(analysisPool.release());
     }
 }
 
@@ -42,6 +47,8 @@ void VornDocumentController::willBeginEditing(juce::ARADocument*)
 {
     documentLock.enter();
     editing = true;
+    readsDeadlineMs.reset();
+    gaveUpOnRead = false;
     processingLock.enterWrite();
 }
 
@@ -88,7 +95,7 @@ void VornDocumentController::supplyReaders(VornAudioSource* only)
     if (only != nullptr)
         supplied.push_back(only);
     else
-        supplied.assign(sources.begin(), sources.end());
+        supplied.assign(known->sources.begin(), known->sources.end());
     const auto refill = [&]
     {
         for (auto* source : supplied)
@@ -128,8 +135,8 @@ VornDocumentController::doCreateAudioSource(juce::ARADocument* document,
 {
     auto* source = new VornAudioSource(document, hostRef);
     vornlog::write("host created an audio source");
-    const juce::ScopedLock lock(sourcesLock);
-    sources.insert(source);
+    const juce::ScopedLock lock(known->lock);
+    known->sources.insert(source);
     return source;
 }
 
@@ -154,12 +161,15 @@ void VornDocumentController::willEnableAudioSourceSamplesAccess(juce::ARAAudioSo
                                                                 bool enable)
 {
     documentLock.enter();
+    // Outside an edit cycle the call waits as a cycle of its own.
+    if (!editing)
+        readsDeadlineMs.reset();
     // The host may take its readers back only once every read in progress has ended.
     if (!enable)
     {
         auto* ours = static_cast<VornAudioSource*>(source);
         dropRenderersReaders(*ours);
-        ours->readers->disconnect();
+        noteReadsEnded(ours->readers->disconnect(readDeadline()), source);
     }
 }
 
@@ -186,7 +196,8 @@ void VornDocumentController::willUpdateAudioSourceProperties(
     if (source->getSampleCount() != newProperties->sampleCount ||
         source->getSampleRate() != newProperties->sampleRate ||
         source->getChannelCount() != newProperties->channelCount)
-        static_cast<VornAudioSource*>(source)->readers->retire();
+        noteReadsEnded(static_cast<VornAudioSource*>(source)->readers->retire(readDeadline()),
+                       source);
 }
 
 void VornDocumentController::didUpdateAudioSourceProperties(juce::ARAAudioSource* source)
@@ -204,7 +215,7 @@ void VornDocumentController::doUpdateAudioSourceContent(juce::ARAAudioSource* so
     auto* ours = static_cast<VornAudioSource*>(source);
     {
         // Under the lock an analysis publishes with, so that a read of old samples cannot.
-        const juce::ScopedLock lock(sourcesLock);
+        const juce::ScopedLock lock(known->lock);
         ours->forgetSamples();
     }
     markForReading(*ours);
@@ -224,11 +235,27 @@ void VornDocumentController::willDestroyAudioSource(juce::ARAAudioSource* source
 {
     auto* ours = static_cast<VornAudioSource*>(source);
     {
-        const juce::ScopedLock lock(sourcesLock);
-        sources.erase(ours);
+        const juce::ScopedLock lock(known->lock);
+        known->sources.erase(ours);
     }
     // An analysis or a renderer still holding a reader keeps only its empty shell.
-    ours->readers->close();
+    noteReadsEnded(ours->readers->close(readDeadline()), source);
+}
+
+juce::uint32 VornDocumentController::readDeadline()
+{
+    if (!readsDeadlineMs.has_value())
+        readsDeadlineMs = juce::Time::getMillisecondCounter() + readPatienceMs;
+    return *readsDeadlineMs;
+}
+
+void VornDocumentController::noteReadsEnded(bool ended, const juce::ARAAudioSource* source)
+{
+    if (ended)
+        return;
+    gaveUpOnRead = true;
+    vornlog::write("gave up on a host read of '" + describe(source) + "' after " +
+                   juce::String(readPatienceMs) + " ms; its reader is left to it");
 }
 
 RenderingLock::ScopedTryRead VornDocumentController::getProcessingLock()

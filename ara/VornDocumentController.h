@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -108,6 +109,12 @@ public:
     };
     void setPacing(Pacing newPacing) { pacing = newPacing; }
 
+    // The host's thread waits for reads in progress (to take its readers back, and then for the
+    // analysis to stop) at most this long in all in one edit cycle, and the controller's
+    // destruction not at all once the cycle before it gave up on one. What is still in a read
+    // then is left to it, logged, with all it uses, and finds the controller's sources gone.
+    static constexpr juce::uint32 readPatienceMs = 5000;
+
     // After a failed read the next waits 1 s, then twice as long after every further failure,
     // up to a minute.
     static juce::uint32 retryDelayMs(int failedReads);
@@ -147,6 +154,10 @@ private:
     int readersForRenderers(const VornAudioSource& source);
     void dropRenderersReaders(VornAudioSource& source);
     std::vector<VornPlaybackRenderer*> playbackRenderers();
+    // Host's thread: when this edit cycle's waiting for reads ends, from its first wait on; and
+    // what a wait that ended found (false: it gave up on a read, which is logged).
+    juce::uint32 readDeadline();
+    void noteReadsEnded(bool ended, const juce::ARAAudioSource* source);
     bool mayStartAnalysis(VornAudioSource& source, juce::uint32 now);
     void startAnalysis(VornAudioSource& source);
     void updateSegments(VornAudioSource& source);
@@ -165,10 +176,17 @@ private:
     std::atomic<juce::uint32> lastEditEndMs;
     // Held for writing during the host's edit cycles; renderers only try it for reading.
     RenderingLock processingLock;
-    // Guards `sources`; taken by the message thread and by analysis jobs, always before a
-    // source's dataLock.
-    juce::CriticalSection sourcesLock;
-    std::set<VornAudioSource*> sources;
+    // The sources, shared with the analysis jobs: emptied when the controller goes, so that a job
+    // left in a host read then never reaches its source or the controller.
+    struct KnownSources
+    {
+        // Taken by the message thread and by analysis jobs, always before a source's dataLock.
+        juce::CriticalSection lock;
+        std::set<VornAudioSource*> sources;
+    };
+    const std::shared_ptr<KnownSources> known = std::make_shared<KnownSources>();
+    std::optional<juce::uint32> readsDeadlineMs;
+    bool gaveUpOnRead = false;
     int tickCount = 0;
     // Made by the first read, on the timer's thread: a document that reads nothing (a host
     // scanning the plug-in) starts no thread, and no idle thread wakes in the meantime.

@@ -253,7 +253,10 @@ bool VornPlaybackRenderer::processBlock(
     // The host is editing the document: a silent block.
     if (!processingLock.isLocked())
         return true;
-    const auto readersNow = readers.read();
+    // Offline, a block may wait for the host's samples: it must not hold up whoever replaces
+    // what it reads, least of all the host's own thread.
+    const bool offline = realtime == juce::AudioProcessor::Realtime::no;
+    const auto readersNow = offline ? readers.hold() : readers.read();
 
     const long long position = positionInfo.getTimeInSamples().orFallback(0);
     const bool isPlaying = positionInfo.getIsPlaying();
@@ -271,8 +274,7 @@ bool VornPlaybackRenderer::processBlock(
         return true;
     }
 
-    const int timeoutMs =
-        realtime == juce::AudioProcessor::Realtime::yes ? realtimeTimeoutMs : offlineTimeoutMs;
+    const int timeoutMs = offline ? offlineTimeoutMs : realtimeTimeoutMs;
     bool success = true;
     for (auto* region : getPlaybackRegions())
     {
@@ -312,7 +314,8 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
     if (pieceLength == 0)
         return false;
 
-    const auto cacheReading = source.cache.read();
+    const bool offline = timeoutMs == offlineTimeoutMs;
+    const auto cacheReading = offline ? source.cache.hold() : source.cache.read();
     const auto* cache = cacheReading.get();
     if (cache != nullptr && static_cast<int>(cache->channels.size()) != sourceChannels)
         cache = nullptr;
@@ -322,8 +325,9 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
     if (cache == nullptr && reader == nullptr)
         return false;
 
-    const auto roomToneReading = source.roomTone.read();
-    const auto segmentsReading = modification.segments.read();
+    const auto roomToneReading = offline ? source.roomTone.hold() : source.roomTone.read();
+    const auto segmentsReading =
+        offline ? modification.segments.hold() : modification.segments.read();
     const std::vector<vorn::Segment>* segments =
         !bypassed && modification.trimOn ? segmentsReading.get() : nullptr;
     const auto outputChannels = std::min(numChannels, output.getNumChannels());

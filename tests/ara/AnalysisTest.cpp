@@ -311,26 +311,24 @@ TEST_F(Analysis, DestroyingTheDocumentDuringASlowReadWaitsForTheJob)
     EXPECT_FALSE(logLines().joinIntoString("\n").contains("finished reading"));
 }
 
-// A job that takes longer to stop than any wait the controller could set itself: the
-// controller outwaits it, and nothing is published.
-TEST_F(Analysis, TheControllerOutwaitsAJobThatIsSlowToStop)
+// A job that takes longer to stop than the host can wait, here just before it publishes: the
+// controller gives up after 5 s and returns, and the job, let go long after, publishes nothing.
+TEST_F(Analysis, TheControllerGivesUpOnAJobThatIsSlowToStopAfterFiveSeconds)
 {
     Gate publishing;
     controller()->probes.beforePublishing = [&] { publishing.arriveAndWait(); };
-    addSource(memoryAudio({std::vector<float>(1000, 0.5f)}));
+    const auto source = addSource(memoryAudio({std::vector<float>(1000, 0.5f)}));
+    const auto reading = plugIn(source)->reading;
     schedulingTick(VornDocumentController::quietPeriodMs);
     ASSERT_TRUE(publishing.waitForArrival());
 
-    std::thread host(
-        [&]
-        {
-            // The job goes on once the controller says it waits for it (12 s at the latest).
-            waitFor([] { return logLines().contains("waiting for the analysis to stop"); }, 12000);
-            publishing.release();
-        });
+    const auto started = std::chrono::steady_clock::now();
     document.reset();
-    host.join();
-    EXPECT_TRUE(logLines().contains("waiting for the analysis to stop"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(9000));
+    EXPECT_TRUE(
+        logLines().contains("gave up waiting for the analysis to stop; it ends on its own"));
+    publishing.release();
+    EXPECT_TRUE(waitFor([&] { return !*reading; }));
 }
 
 TEST_F(Analysis, DestroyingTheControllerStopsALongReadWellWithinFiveSeconds)
@@ -346,6 +344,38 @@ TEST_F(Analysis, DestroyingTheControllerStopsALongReadWellWithinFiveSeconds)
     document.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(5000));
     EXPECT_FALSE(logLines().joinIntoString("\n").contains("finished reading"));
+}
+
+// The host never delivers a read the analysis waits in, and the project closes: the host's thread
+// waits for it 5 s in all, then leaves it to the job. When the read at last comes back, failed,
+// long after the document went, the job finds no source of its own and ends touching nothing.
+TEST_F(Analysis, ClosingGivesUpOnAHostReadThatNeverReturnsAfterFiveSeconds)
+{
+    auto failing = std::make_shared<arahost::TestAudioProvider>(
+        std::make_shared<vorntest::GeneratedProvider>(2, 48000.0, 48000 * 10, 0.5f));
+    failing->failFrom(VornDocumentController::readBlockSamples);
+    auto stuck = std::make_shared<BlockingProvider>(failing);
+    const auto source = addSource(stuck);
+    const std::weak_ptr<vornara::SourceReaders> shelf = plugIn(source)->readers;
+    const auto reading = plugIn(source)->reading;
+    schedulingTick(VornDocumentController::quietPeriodMs);
+    ASSERT_TRUE(stuck->waitUntilBlocked());
+
+    const auto started = std::chrono::steady_clock::now();
+    document.reset();
+    const auto closing = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(closing, std::chrono::milliseconds(4900));
+    EXPECT_LT(closing, std::chrono::milliseconds(9000));
+    const auto log = logLines();
+    EXPECT_TRUE(log.contains(
+        "gave up on a host read of 'Take', " + juce::String(48000.0) +
+        " Hz, 2 ch, 480000 samples, access on' after 5000 ms; its reader is left to it"))
+        << log.joinIntoString("\n");
+    EXPECT_TRUE(log.contains("gave up waiting for the analysis to stop; it ends on its own"))
+        << log.joinIntoString("\n");
+
+    stuck->releaseAfterMs(0);
+    EXPECT_TRUE(waitFor([&] { return shelf.expired() && !*reading; }));
 }
 
 TEST_F(Analysis, NothingIsReadDuringAnEditCycleNorWithinTheQuietPeriodAfterIt)

@@ -1,6 +1,10 @@
 #include "common/VornDefaults.h"
 #include "tests/support/DocumentFixture.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace
 {
 
@@ -96,6 +100,79 @@ TEST_F(Controller, EditCyclesHoldTheProcessingLockAgainstRenderers)
     EXPECT_FALSE(lockedDuringEdit);
     document->endEditing();
     EXPECT_TRUE(controller()->getProcessingLock().isLocked());
+}
+
+} // namespace
+
+namespace
+{
+
+// The host's audio, whose reads wait until the test lets them go on.
+class HeldAudio : public arahost::AudioProvider
+{
+public:
+    int getNumChannels() const override { return 1; }
+    double getSampleRate() const override { return 48000.0; }
+    juce::int64 getNumSamples() const override { return 96000; }
+    bool read(float* const* channels, juce::int64, int count) override
+    {
+        std::fill(channels[0], channels[0] + count, 0.25f);
+        reading = true;
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait(lock, [this] { return letGo; });
+        return true;
+    }
+
+    void letGoOn()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            letGo = true;
+        }
+        released.notify_all();
+    }
+
+    std::atomic<bool> reading{false};
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    bool letGo = false;
+};
+
+// A host read in progress on the analysis thread: the host's own calls that make readers go on
+// without waiting for it (a host whose reads wait for its own thread would hang for good).
+TEST_F(Controller, TheHostsCallsDoNotWaitForAReadInProgress)
+{
+    const auto audio = std::make_shared<HeldAudio>();
+    const auto source = addSource(audio);
+    schedulingTick(vornara::VornDocumentController::quietPeriodMs);
+    ASSERT_TRUE(waitFor([&] { return audio->reading.load(); }));
+
+    // Should a call wait, the read goes on after a while, so that the test ends.
+    std::atomic<bool> returned{false};
+    std::thread rescue(
+        [&]
+        {
+            waitFor([&] { return returned.load(); }, 3000);
+            audio->letGoOn();
+        });
+    const auto started = std::chrono::steady_clock::now();
+    document->beginEditing();
+    document->endEditing();
+    document->updateSource(source,
+                           []
+                           {
+                               arahost::SourceOptions o;
+                               o.name = juce::String("Take 2");
+                               return o;
+                           }());
+    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - started)
+                            .count();
+    returned = true;
+    rescue.join();
+    EXPECT_LT(tookMs, 1000);
 }
 
 } // namespace

@@ -1,378 +1,32 @@
-// The built VST3 as a DAW with ARA uses it: two recordings on a track, the plug-in bound to the
-// document as the track's playback renderer, left to read and analyse them in its own time, and the
-// track then played offline through the plug-in. What it plays must be, sample for sample, what
-// zr-tarrow renders from the same recordings, so the bundle users install trims exactly as the tool
-// does.
+// The built VST3 as a DAW with ARA uses it: recordings on tracks, each track's own instance
+// bound to the one document as the track's playback renderer, left to read and analyse them in
+// its own time, and the tracks then played offline through their instances. What each plays must
+// be, sample for sample, what zr-tarrow renders from the same recordings, so the bundle users
+// install trims exactly as the tool does.
 #include "BuiltTools.h"
-#include "tests/hosts/Vst3Loading.h"
+#include "tests/hosts/AraHostSession.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <atomic>
-#include <cmath>
-#include <map>
-#include <mutex>
-#include <optional>
-#include <random>
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+#include <thread>
 
 namespace
 {
 
-using vorntest::layoutOf;
+using vorntest::araBlockSize;
+using vorntest::araRate;
+using vorntest::AraSession;
+using vorntest::AraTrack;
 using vorntest::loadPlugin;
+using vorntest::Recording;
+namespace allocations = vorntest::allocations;
 
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512; // not zr-tarrow's, so block boundaries fall elsewhere
-
-// Speech-like takes: bursts of noise or tone peaking at -20 dBFS, with room tone far below the
-// default threshold around them. Room tone rather than digital silence, so that a cut shows as
-// samples turned to zero.
-struct Burst
-{
-    double seconds;
-    double toneHz; // 0: noise
-};
-
-struct Recording
-{
-    Recording(juce::String nameIn, int channels, std::initializer_list<Burst> bursts,
-              double gapSeconds, int extraSamples, unsigned seed)
-        : name(std::move(nameIn))
-    {
-        const auto gap = juce::roundToInt(gapSeconds * rate);
-        int length = gap + extraSamples;
-        for (const auto& b : bursts)
-            length += juce::roundToInt(b.seconds * rate) + gap;
-        audio.setSize(channels, length);
-
-        std::mt19937 random(seed);
-        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < length; ++i)
-                audio.setSample(c, i, 0.0005f * unit(random));
-        int at = gap;
-        for (const auto& b : bursts)
-        {
-            const auto n = juce::roundToInt(b.seconds * rate);
-            if (bursts.begin() == &b)
-                firstBurst = {at, at + n};
-            for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < n; ++i)
-                {
-                    const auto phase = 2.0 * juce::MathConstants<double>::pi * b.toneHz * i / rate;
-                    audio.setSample(c, at + i,
-                                    b.toneHz > 0.0 ? 0.1f * static_cast<float>(std::sin(phase + c))
-                                                   : 0.1f * unit(random));
-                }
-            at += n + gap;
-        }
-    }
-
-    int length() const { return audio.getNumSamples(); }
-
-    // The host's sample access, from any thread: silence and false outside the recording.
-    template <typename Sample>
-    bool read(Sample* const* buffers, juce::int64 position, juce::int64 count) const
-    {
-        const bool inside = position >= 0 && count >= 0 && position + count <= length();
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            for (juce::int64 i = 0; i < count; ++i)
-                buffers[c][i] =
-                    inside ? static_cast<Sample>(audio.getSample(c, static_cast<int>(position + i)))
-                           : Sample(0);
-        if (inside)
-        {
-            auto furthest = readUpTo.load();
-            while (furthest < position + count &&
-                   !readUpTo.compare_exchange_weak(furthest, position + count))
-            {
-            }
-        }
-        return inside;
-    }
-
-    const juce::String name;
-    juce::AudioBuffer<float> audio;
-    juce::Range<int> firstBurst;
-    mutable std::atomic<juce::int64> readUpTo{0}; // for the report when analysis never ends
-};
-
-// The host's references to its model objects are the addresses of its own.
-template <typename HostRef> HostRef hostRef(const void* object)
-{
-    return juce::ARAHostModel::ConversionFunctions<const void*, HostRef>::toHostRef(object);
-}
-using SourceRef =
-    juce::ARAHostModel::ConversionFunctions<const Recording*, ARA::ARAAudioSourceHostRef>;
-
-class AudioAccess : public ARA::Host::AudioAccessControllerInterface
-{
-public:
-    ARA::ARAAudioReaderHostRef createAudioReaderForSource(ARA::ARAAudioSourceHostRef source,
-                                                          bool use64BitSamples) noexcept override
-    {
-        auto reader =
-            std::make_unique<Reader>(Reader{SourceRef::fromHostRef(source), use64BitSamples});
-        const auto ref = ReaderRef::toHostRef(reader.get());
-        const std::lock_guard<std::mutex> lock(mutex);
-        readers.emplace(reader.get(), std::move(reader));
-        return ref;
-    }
-
-    bool readAudioSamples(ARA::ARAAudioReaderHostRef ref, ARA::ARASamplePosition position,
-                          ARA::ARASampleCount count, void* const buffers[]) noexcept override
-    {
-        // The plug-in keeps a reader alive while it reads, so no lock is needed to use it.
-        const auto& reader = *ReaderRef::fromHostRef(ref);
-        if (reader.doubles)
-            return reader.recording->read(reinterpret_cast<double* const*>(buffers), position,
-                                          count);
-        return reader.recording->read(reinterpret_cast<float* const*>(buffers), position, count);
-    }
-
-    void destroyAudioReader(ARA::ARAAudioReaderHostRef ref) noexcept override
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        readers.erase(ReaderRef::fromHostRef(ref));
-    }
-
-private:
-    struct Reader
-    {
-        const Recording* recording;
-        bool doubles;
-    };
-    using ReaderRef = juce::ARAHostModel::ConversionFunctions<Reader*, ARA::ARAAudioReaderHostRef>;
-
-    std::mutex mutex;
-    std::map<Reader*, std::unique_ptr<Reader>> readers;
-};
-
-// Nothing here stores or restores a document.
-class NoArchives : public ARA::Host::ArchivingControllerInterface
-{
-public:
-    ARA::ARASize getArchiveSize(ARA::ARAArchiveReaderHostRef) noexcept override { return 0; }
-    bool readBytesFromArchive(ARA::ARAArchiveReaderHostRef, ARA::ARASize, ARA::ARASize,
-                              ARA::ARAByte[]) noexcept override
-    {
-        return false;
-    }
-    bool writeBytesToArchive(ARA::ARAArchiveWriterHostRef, ARA::ARASize, ARA::ARASize,
-                             const ARA::ARAByte[]) noexcept override
-    {
-        return false;
-    }
-    void notifyDocumentArchivingProgress(float) noexcept override {}
-    void notifyDocumentUnarchivingProgress(float) noexcept override {}
-    ARA::ARAPersistentID getDocumentArchiveID(ARA::ARAArchiveReaderHostRef) noexcept override
-    {
-        return nullptr;
-    }
-};
-
-class Transport : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples(position);
-        info.setTimeInSeconds(static_cast<double>(position) / rate);
-        info.setIsPlaying(true);
-        return info;
-    }
-
-    juce::int64 position = 0;
-};
-
-// The recordings as clips one after another from time 0, each with its own source, modification and
-// playback region, all played by the plug-in instance. Message thread.
-class AraTrack
-{
-public:
-    AraTrack(juce::AudioPluginInstance& pluginIn, std::vector<const Recording*> recordingsIn)
-        : plugin(pluginIn), recordings(std::move(recordingsIn))
-    {
-        juce::ARAFactoryWrapper factory;
-        juce::createARAFactoryAsync(plugin, [&factory](juce::ARAFactoryWrapper f)
-                                    { factory = std::move(f); });
-        if (factory.get() == nullptr)
-        {
-            problem = "the plug-in offers no ARA factory";
-            return;
-        }
-        factoryID = factory.get()->factoryID;
-        document = juce::ARAHostDocumentController::create(std::move(factory), "Track test",
-                                                           std::make_unique<AudioAccess>(),
-                                                           std::make_unique<NoArchives>());
-        if (document == nullptr)
-        {
-            problem = "the ARA factory made no document controller";
-            return;
-        }
-        auto& dc = document->getDocumentController();
-        {
-            const juce::ARAEditGuard edit(dc);
-            auto contextProperties = juce::ARAHostModel::MusicalContext::getEmptyProperties();
-            contextProperties.name = "Session";
-            context = std::make_unique<juce::ARAHostModel::MusicalContext>(
-                hostRef<ARA::ARAMusicalContextHostRef>(this), dc, contextProperties);
-            auto sequenceProperties = juce::ARAHostModel::RegionSequence::getEmptyProperties();
-            sequenceProperties.name = "Track 1";
-            sequenceProperties.musicalContextRef = context->getPluginRef();
-            sequence = std::make_unique<juce::ARAHostModel::RegionSequence>(
-                hostRef<ARA::ARARegionSequenceHostRef>(this), dc, sequenceProperties);
-
-            juce::int64 start = 0;
-            for (const auto* recording : recordings)
-            {
-                const auto id = recording->name.toStdString();
-                auto sourceProperties = juce::ARAHostModel::AudioSource::getEmptyProperties();
-                sourceProperties.name = id.c_str();
-                sourceProperties.persistentID = id.c_str();
-                sourceProperties.sampleCount = recording->length();
-                sourceProperties.sampleRate = rate;
-                sourceProperties.channelCount = recording->audio.getNumChannels();
-                sourceProperties.merits64BitSamples = false;
-                sources.push_back(std::make_unique<juce::ARAHostModel::AudioSource>(
-                    hostRef<ARA::ARAAudioSourceHostRef>(recording), dc, sourceProperties));
-                sources.back()->enableAudioSourceSamplesAccess(true);
-
-                auto modificationProperties =
-                    juce::ARAHostModel::AudioModification::getEmptyProperties();
-                modificationProperties.name = id.c_str();
-                modificationProperties.persistentID = id.c_str();
-                modifications.push_back(std::make_unique<juce::ARAHostModel::AudioModification>(
-                    hostRef<ARA::ARAAudioModificationHostRef>(recording), dc, *sources.back(),
-                    modificationProperties));
-
-                const auto seconds = static_cast<double>(recording->length()) / rate;
-                auto regionProperties = juce::ARAHostModel::PlaybackRegion::getEmptyProperties();
-                regionProperties.transformationFlags = ARA::kARAPlaybackTransformationNoChanges;
-                regionProperties.startInModificationTime = 0.0;
-                regionProperties.durationInModificationTime = seconds;
-                regionProperties.startInPlaybackTime = static_cast<double>(start) / rate;
-                regionProperties.durationInPlaybackTime = seconds;
-                regionProperties.musicalContextRef = context->getPluginRef();
-                regionProperties.regionSequenceRef = sequence->getPluginRef();
-                regionProperties.name = id.c_str();
-                regions.push_back(std::make_unique<juce::ARAHostModel::PlaybackRegion>(
-                    hostRef<ARA::ARAPlaybackRegionHostRef>(recording), dc, *modifications.back(),
-                    regionProperties));
-                starts.push_back(start);
-                start += recording->length();
-            }
-            length = start;
-        }
-
-        const auto roles =
-            ARA::kARAPlaybackRendererRole | ARA::kARAEditorRendererRole | ARA::kARAEditorViewRole;
-        const auto instance =
-            document->bindDocumentToPluginInstance(plugin, roles, ARA::kARAPlaybackRendererRole);
-        if (!instance.isValid())
-        {
-            problem = "the plug-in instance could not be bound to the document";
-            return;
-        }
-        renderer = instance.getPlaybackRendererInterface();
-        if (!renderer->isValid())
-        {
-            problem = "the bound instance has no playback renderer";
-            return;
-        }
-        for (auto& region : regions)
-            renderer->add(*region);
-
-        if (!plugin.setBusesLayout(layoutOf(juce::AudioChannelSet::stereo())))
-        {
-            problem = "the plug-in refuses stereo";
-            return;
-        }
-        plugin.setPlayHead(&transport);
-        plugin.setNonRealtime(true); // a bounce, as zr-tarrow plays it
-        plugin.prepareToPlay(rate, blockSize);
-        prepared = true;
-    }
-
-    ~AraTrack()
-    {
-        if (prepared)
-            plugin.releaseResources();
-        plugin.setPlayHead(nullptr);
-        // One by one: JUCE 7.0.5 crashes when a renderer that still holds a region is destroyed.
-        if (renderer.has_value() && renderer->isValid())
-            for (auto& region : regions)
-                renderer->remove(*region);
-        renderer.reset();
-        if (document != nullptr)
-        {
-            const juce::ARAEditGuard edit(document->getDocumentController());
-            regions.clear();
-            modifications.clear();
-            sources.clear();
-            sequence.reset();
-            context.reset();
-        }
-        // Before the plug-in goes, while its module is certainly loaded.
-        document.reset();
-    }
-
-    const juce::String& getProblem() const { return problem; }
-    juce::String getFactoryID() const { return factoryID; }
-    juce::int64 getLength() const { return length; }
-    juce::int64 startOf(size_t clip) const { return starts[clip]; }
-
-    // What a DAW feeds the effect: the track's own audio, the clips untrimmed.
-    juce::AudioBuffer<float> untrimmed() const
-    {
-        juce::AudioBuffer<float> track(2, static_cast<int>(length));
-        for (size_t i = 0; i < recordings.size(); ++i)
-        {
-            const auto& audio = recordings[i]->audio;
-            for (int c = 0; c < 2; ++c)
-                track.copyFrom(c, static_cast<int>(starts[i]), audio,
-                               juce::jmin(c, audio.getNumChannels() - 1), 0, audio.getNumSamples());
-        }
-        return track;
-    }
-
-    // Plays [from, from + n) of the track through the plug-in in blocks, the track's audio as
-    // input.
-    juce::AudioBuffer<float> play(const juce::AudioBuffer<float>& input, juce::int64 from, int n)
-    {
-        juce::AudioBuffer<float> out(2, n);
-        juce::MidiBuffer midi;
-        for (int done = 0; done < n; done += blockSize)
-        {
-            const auto count = juce::jmin(blockSize, n - done);
-            juce::AudioBuffer<float> block(2, count);
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom(c, 0, input, c, static_cast<int>(from) + done, count);
-            transport.position = from + done;
-            plugin.processBlock(block, midi);
-            for (int c = 0; c < 2; ++c)
-                out.copyFrom(c, done, block, c, 0, count);
-        }
-        return out;
-    }
-
-private:
-    juce::AudioPluginInstance& plugin;
-    const std::vector<const Recording*> recordings;
-    Transport transport;
-    juce::String problem, factoryID;
-    bool prepared = false;
-    std::unique_ptr<juce::ARAHostDocumentController> document;
-    std::unique_ptr<juce::ARAHostModel::MusicalContext> context;
-    std::unique_ptr<juce::ARAHostModel::RegionSequence> sequence;
-    std::vector<std::unique_ptr<juce::ARAHostModel::AudioSource>> sources;
-    std::vector<std::unique_ptr<juce::ARAHostModel::AudioModification>> modifications;
-    std::vector<std::unique_ptr<juce::ARAHostModel::PlaybackRegion>> regions;
-    std::optional<juce::ARAHostModel::PlaybackRendererInterface> renderer;
-    std::vector<juce::int64> starts;
-    juce::int64 length = 0;
-};
+constexpr double rate = araRate;
+constexpr int blockSize = araBlockSize;
 
 bool allZero(const juce::AudioBuffer<float>& audio)
 {
@@ -423,15 +77,55 @@ juce::AudioBuffer<float> readWav(const juce::File& file, double& fileRate, bool&
     return audio;
 }
 
-TEST(Vst3AraTrack, PlaysTheTrackTrimmedAsZrTarrowRendersIt)
+// Both hosts start from the default controls.
+juce::File freshFolder(const juce::String& name)
 {
-    // Both hosts start from the default controls.
     juce::File(juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {}))
         .getChildFile("Pelwick/Vorn.settings")
         .deleteFile();
     const auto folder =
-        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("ara-track");
-    ASSERT_TRUE(folder.createDirectory());
+        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(name);
+    folder.createDirectory();
+    return folder;
+}
+
+// The recording as a float WAV that reads back exactly as the plug-in reads it; false if not.
+bool writeExactly(const Recording& recording, const juce::File& file)
+{
+    if (!writeFloatWav(file, recording.audio))
+        return false;
+    double fileRate = 0.0;
+    bool isFloat = false;
+    const auto back = readWav(file, fileRate, isFloat);
+    return isFloat && back.getNumSamples() == recording.length() &&
+           sameAs(back, recording.audio, 0);
+}
+
+// The plug-in reads after a quiet spell following the last edit, in the background: a clip
+// counts as analysed once its leading room tone plays as silence and its first burst as
+// recorded (a clip not analysed yet plays ungated, one not read yet plays silent).
+bool analysed(AraTrack& track, const juce::AudioBuffer<float>& input, size_t clip)
+{
+    const auto* recording = track.getRecordings()[clip];
+    const auto start = track.startOf(clip);
+    const auto burst =
+        start + recording->firstBurst.getStart() + recording->firstBurst.getLength() / 2;
+    return allZero(track.play(input, start, blockSize)) &&
+           sameAs(track.play(input, burst, blockSize), input, burst);
+}
+
+bool allAnalysed(AraTrack& track, const juce::AudioBuffer<float>& input)
+{
+    for (size_t i = 0; i < track.getRecordings().size(); ++i)
+        if (!analysed(track, input, i))
+            return false;
+    return true;
+}
+
+TEST(Vst3AraTrack, PlaysTheTrackTrimmedAsZrTarrowRendersIt)
+{
+    const auto folder = freshFolder("ara-track");
+    ASSERT_TRUE(folder.isDirectory());
 
     // A mono take, then a stereo one: each length off the block and envelope grids.
     const Recording first("first take", 1, {{0.3, 0.0}, {0.45, 440.0}}, 1.0, 37, 1);
@@ -440,15 +134,9 @@ TEST(Vst3AraTrack, PlaysTheTrackTrimmedAsZrTarrowRendersIt)
     const auto secondFile = folder.getChildFile("second take.wav");
     for (const auto& [recording, file] : std::vector<std::pair<const Recording*, juce::File>>{
              {&first, firstFile}, {&second, secondFile}})
-    {
-        ASSERT_TRUE(writeFloatWav(file, recording->audio)) << file.getFullPathName();
-        double fileRate = 0.0;
-        bool isFloat = false;
-        const auto back = readWav(file, fileRate, isFloat);
-        ASSERT_TRUE(isFloat && back.getNumSamples() == recording->length() &&
-                    sameAs(back, recording->audio, 0))
-            << "the recording must reach zr-tarrow exactly as the plug-in reads it";
-    }
+        ASSERT_TRUE(writeExactly(*recording, file))
+            << "the recording must reach zr-tarrow exactly as the plug-in reads it: "
+            << file.getFullPathName();
 
     // zr-tarrow works meanwhile, in a process of its own with the same home.
     const auto outFile = folder.getChildFile("track.wav");
@@ -462,25 +150,15 @@ TEST(Vst3AraTrack, PlaysTheTrackTrimmedAsZrTarrowRendersIt)
     auto plugin = loadPlugin(rate, blockSize);
     ASSERT_NE(plugin, nullptr);
     ASSERT_TRUE(plugin->getPluginDescription().hasARAExtension);
-    AraTrack track(*plugin, {&first, &second});
-    ASSERT_TRUE(track.getProblem().isEmpty()) << track.getProblem();
-    EXPECT_EQ(track.getFactoryID(), "com.orrelaudio.vorn.arafactory");
+    AraSession session({plugin.get()}, {{&first, &second}});
+    ASSERT_TRUE(session.getProblem().isEmpty()) << session.getProblem();
+    EXPECT_EQ(session.getFactoryID(), "com.orrelaudio.vorn.arafactory");
+    auto& track = session.track(0);
     const auto input = track.untrimmed();
 
-    // The plug-in reads after a quiet spell following the last edit, in the background: a clip
-    // counts as analysed once its leading room tone plays as silence and its first burst as
-    // recorded (a clip not analysed yet plays ungated, one not read yet plays silent).
     const std::vector<const Recording*> clips{&first, &second};
-    const auto analysed = [&](size_t i)
-    {
-        const auto start = track.startOf(i);
-        const auto burst =
-            start + clips[i]->firstBurst.getStart() + clips[i]->firstBurst.getLength() / 2;
-        return allZero(track.play(input, start, blockSize)) &&
-               sameAs(track.play(input, burst, blockSize), input, burst);
-    };
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + 120000.0;
-    while (!(analysed(0) && analysed(1)))
+    while (!allAnalysed(track, input))
     {
         if (juce::Time::getMillisecondCounterHiRes() > deadline)
         {
@@ -488,7 +166,7 @@ TEST(Vst3AraTrack, PlaysTheTrackTrimmedAsZrTarrowRendersIt)
             for (size_t i = 0; i < clips.size(); ++i)
                 state << "\n  " << clips[i]->name << ": read up to sample "
                       << clips[i]->readUpTo.load() << " of " << clips[i]->length()
-                      << (analysed(i) ? ", trimmed" : ", not trimmed");
+                      << (analysed(track, input, i) ? ", trimmed" : ", not trimmed");
             FAIL() << "waited 120 s for the plug-in to read both clips and play them "
                       "trimmed "
                       "(leading room tone silent, first burst as recorded):"
@@ -520,6 +198,187 @@ TEST(Vst3AraTrack, PlaysTheTrackTrimmedAsZrTarrowRendersIt)
                                 << ", zr-tarrow rendered " << rendered.getSample(c, i)
                                 << ", the recording has " << input.getSample(c, i);
     EXPECT_EQ(differing, 0) << "the first at " << firstDifference;
+}
+
+// JUCE 7.0.5's VST3 wrapper copies the input bus's channel map, and the std::vector in it, in
+// every block (ClientBufferMapperData::setUpInputChannels, juce_VST3Common.h); from 7.0.6 on it
+// takes the map by reference. Nothing the plug-in does reaches that copy but having an input.
+constexpr long long wrapperAllocationsPerBlock = JUCE_VERSION < 0x070006 ? 1 : 0;
+
+// What one track played beside what zr-tarrow rendered from its recordings, block by block.
+struct TrackComparison
+{
+    long long blocks = 0, differing = 0;
+    long long sounding = 0, silent = 0; // blocks with sound in zr-tarrow's; those played silent
+    juce::String firstDifference;
+};
+
+TrackComparison compare(const juce::AudioBuffer<float>& played,
+                        const juce::AudioBuffer<float>& rendered)
+{
+    TrackComparison result;
+    for (int start = 0; start < played.getNumSamples(); start += blockSize, ++result.blocks)
+    {
+        const auto end = juce::jmin(played.getNumSamples(), start + blockSize);
+        bool differs = false, playedSound = false, renderedSound = false;
+        for (int c = 0; c < 2; ++c)
+            for (int i = start; i < end; ++i)
+            {
+                const auto p = played.getSample(c, i);
+                const auto r = rendered.getSample(juce::jmin(c, rendered.getNumChannels() - 1), i);
+                playedSound = playedSound || p != 0.0f;
+                renderedSound = renderedSound || r != 0.0f;
+                if (p != r && result.firstDifference.isEmpty())
+                    result.firstDifference << "channel " << c << ", sample " << i
+                                           << ": the plug-in played " << p
+                                           << ", zr-tarrow rendered " << r;
+                differs = differs || p != r;
+            }
+        result.differing += differs ? 1 : 0;
+        result.sounding += renderedSound ? 1 : 0;
+        result.silent += renderedSound && !playedSound ? 1 : 0;
+    }
+    return result;
+}
+
+// Eight tracks bounced at once, as a DAW renders a project on a thread per track: each track an
+// instance of its own on the one document, one recording on two tracks (a duplicated track).
+// Every track must play what zr-tarrow renders from its recording, and the audio threads touch
+// the heap only where the framework's VST3 wrapper does.
+TEST(Vst3AraTrack, EightTracksOnEightThreadsPlayAsZrTarrowRendersThem)
+{
+    const auto folder = freshFolder("ara-tracks");
+    ASSERT_TRUE(folder.isDirectory());
+
+    // Mono and stereo takes, each length off the block and envelope grids.
+    const Recording takes[]{
+        {"take 1", 1, {{0.3, 0.0}, {0.45, 440.0}}, 1.0, 37, 1},
+        {"take 2", 2, {{0.4, 220.0}, {0.25, 0.0}}, 0.7, 11, 2},
+        {"take 3", 2, {{0.5, 0.0}}, 0.8, 123, 3},
+        {"take 4", 2, {{0.2, 330.0}, {0.3, 0.0}, {0.2, 550.0}}, 0.6, 5, 4},
+        {"take 5", 1, {{0.35, 0.0}, {0.35, 110.0}}, 0.9, 301, 5},
+        {"take 6", 2, {{0.6, 660.0}}, 0.75, 77, 6},
+        {"take 7", 2, {{0.25, 0.0}, {0.4, 880.0}}, 0.65, 200, 7},
+    };
+    constexpr size_t takeCount = std::size(takes);
+    // Track 8 plays take 3 again.
+    constexpr size_t sharedTake = 2;
+    std::vector<std::vector<const Recording*>> trackTakes;
+    for (const auto& take : takes)
+        trackTakes.push_back({&take});
+    trackTakes.push_back({&takes[sharedTake]});
+
+    // zr-tarrow renders every take meanwhile, each in a process of its own with the same home.
+    std::vector<std::unique_ptr<juce::ChildProcess>> renders;
+    std::vector<juce::File> renderFiles;
+    for (const auto& take : takes)
+    {
+        const auto file = folder.getChildFile(take.name + ".wav");
+        ASSERT_TRUE(writeExactly(take, file))
+            << "the recording must reach zr-tarrow exactly as the plug-in reads it: "
+            << file.getFullPathName();
+        renderFiles.push_back(folder.getChildFile(take.name + " trimmed.wav"));
+        renders.push_back(std::make_unique<juce::ChildProcess>());
+        ASSERT_TRUE(renders.back()->start(
+            juce::StringArray{VORN_ZR_TARROW, "render", "-o", renderFiles.back().getFullPathName(),
+                              file.getFullPathName()},
+            juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            << VORN_ZR_TARROW;
+    }
+
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> plugins;
+    std::vector<juce::AudioPluginInstance*> instances;
+    for (size_t t = 0; t < trackTakes.size(); ++t)
+    {
+        plugins.push_back(loadPlugin(rate, blockSize));
+        ASSERT_NE(plugins.back(), nullptr);
+        instances.push_back(plugins.back().get());
+    }
+    AraSession session(instances, trackTakes);
+    ASSERT_TRUE(session.getProblem().isEmpty()) << session.getProblem();
+    std::vector<juce::AudioBuffer<float>> inputs;
+    for (size_t t = 0; t < session.trackCount(); ++t)
+        inputs.push_back(session.track(t).untrimmed());
+
+    // Every track's clip trimmed, as heard on the message thread, before the bounce; a track
+    // that never gets there is bounced all the same, to say what it plays.
+    std::vector<bool> trimmed(session.trackCount(), false);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 120000.0;
+    while (std::find(trimmed.begin(), trimmed.end(), false) != trimmed.end() &&
+           juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        for (size_t t = 0; t < session.trackCount(); ++t)
+            trimmed[t] = trimmed[t] || allAnalysed(session.track(t), inputs[t]);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    }
+
+    // The bounce: every track from its start on its own thread, the threads let go together.
+    std::vector<juce::AudioBuffer<float>> played;
+    for (size_t t = 0; t < session.trackCount(); ++t)
+        played.emplace_back(2, static_cast<int>(session.track(t).getLength()));
+    std::atomic<size_t> ready{0};
+    std::atomic<bool> go{false};
+    const auto allocatedBefore = allocations::allocated();
+    const auto freedBefore = allocations::freed();
+    {
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < session.trackCount(); ++t)
+            threads.emplace_back(
+                [&, t]
+                {
+                    juce::AudioBuffer<float> block(2, blockSize);
+                    juce::MidiBuffer midi;
+                    midi.ensureSize(256);
+                    ++ready;
+                    while (!go)
+                        std::this_thread::yield();
+                    allocations::countOnThisThread(true);
+                    session.track(t).playInto(inputs[t], 0, played[t], block, midi);
+                    allocations::countOnThisThread(false);
+                });
+        while (ready < threads.size())
+            std::this_thread::yield();
+        go = true;
+        for (auto& thread : threads)
+            thread.join();
+    }
+    const auto allocated = allocations::allocated() - allocatedBefore;
+    const auto freed = allocations::freed() - freedBefore;
+
+    long long blocks = 0;
+    juce::String faults;
+    for (size_t t = 0; t < session.trackCount(); ++t)
+    {
+        const auto take = t < takeCount ? t : sharedTake;
+        auto& render = *renders[take];
+        const auto report = render.readAllProcessOutput();
+        render.waitForProcessToFinish(10000);
+        ASSERT_EQ(render.getExitCode(), 0u) << report;
+        double fileRate = 0.0;
+        bool isFloat = false;
+        const auto rendered = readWav(renderFiles[take], fileRate, isFloat);
+        ASSERT_EQ(rendered.getNumSamples(), played[t].getNumSamples()) << report;
+        ASSERT_TRUE(fileRate == rate && isFloat) << "float recordings come back as float";
+
+        const auto comparison = compare(played[t], rendered);
+        blocks += comparison.blocks;
+        if (comparison.differing > 0 || !trimmed[t])
+            faults << "\n  track " << static_cast<int>(t + 1) << " (" << takes[take].name
+                   << (t != take ? ", also on track " + juce::String(take + 1) : juce::String())
+                   << "): " << (trimmed[t] ? "trimmed" : "never trimmed") << " before the bounce, "
+                   << comparison.differing << " of " << comparison.blocks
+                   << " blocks unlike zr-tarrow's, " << comparison.silent << " of its "
+                   << comparison.sounding << " blocks with sound silent; first at "
+                   << comparison.firstDifference;
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults;
+    // Allocations only count where the allocator is ours: not under the sanitizers.
+    EXPECT_LE(allocated, blocks * wrapperAllocationsPerBlock)
+        << "allocations on the audio threads in " << blocks << " blocks";
+    EXPECT_LE(freed, blocks * wrapperAllocationsPerBlock)
+        << "frees on the audio threads in " << blocks << " blocks";
+    std::cout << "8 tracks bounced on 8 threads: " << blocks << " blocks, " << allocated
+              << " allocations and " << freed << " frees on the audio threads\n";
 }
 
 } // namespace

@@ -20,6 +20,8 @@ namespace
 {
 
 thread_local bool counting = false;
+thread_local long long allocatedHere = 0;
+thread_local long long freedHere = 0;
 std::atomic<long long> allocationCount{0};
 std::atomic<long long> releaseCount{0};
 
@@ -43,6 +45,16 @@ long long freed()
     return releaseCount;
 }
 
+long long allocatedOnThisThread()
+{
+    return allocatedHere;
+}
+
+long long freedOnThisThread()
+{
+    return freedHere;
+}
+
 } // namespace vorntest::allocations
 
 #if !VORN_SANITIZED
@@ -62,13 +74,19 @@ namespace
 void noteAllocation()
 {
     if (counting)
+    {
         ++allocationCount;
+        ++allocatedHere;
+    }
 }
 
 void noteRelease(const void* block)
 {
     if (counting && block != nullptr)
+    {
         ++releaseCount;
+        ++freedHere;
+    }
 }
 
 void* allocateOrThrow(std::size_t size)

@@ -12,6 +12,10 @@ namespace allocations
 void countOnThisThread(bool shouldCount);
 long long allocated(); // allocations and reallocations on counting threads
 long long freed();     // releases and reallocations of a block on counting threads
+// The same, of the calling thread alone (while it counted), so threads counting at once can
+// tell their own.
+long long allocatedOnThisThread();
+long long freedOnThisThread();
 
 } // namespace allocations
 

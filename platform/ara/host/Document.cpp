@@ -1,10 +1,12 @@
 #include "platform/ara/host/Document.h"
 
 #include "platform/ara/host/DocumentRecords.h"
+#include "platform/ara/host/HostThread.h"
 #include "platform/ara/host/Misuse.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 namespace arahost
 {
@@ -124,6 +126,8 @@ Document::~Document()
             destroyModification({serial, modifications.begin()->first});
         while (!sources.empty())
             destroySource({serial, sources.begin()->first});
+        for (const auto& [id, sequence] : tracks)
+            controller->destroyRegionSequence(sequence);
         controller->destroyRegionSequence(regionSequence);
         controller->destroyMusicalContext(musicalContext);
     }
@@ -138,6 +142,7 @@ ARA::ARADocumentControllerRef Document::getControllerRef() const
 
 void Document::beginEditing()
 {
+    const HostThread::Call call(options.hostThread, "beginEditing");
     if (editing)
     {
         reportMisuse("edit cycle begun twice");
@@ -149,6 +154,7 @@ void Document::beginEditing()
 
 void Document::endEditing()
 {
+    const HostThread::Call call(options.hostThread, "endEditing");
     if (!editing)
     {
         reportMisuse("edit cycle ended without beginning");
@@ -160,6 +166,7 @@ void Document::endEditing()
 
 void Document::notifyModelUpdates()
 {
+    const HostThread::Call call(options.hostThread, "notifyModelUpdates");
     controller->notifyModelUpdates();
 }
 
@@ -254,6 +261,7 @@ ARA::ARAAudioModificationProperties modificationProperties(const char* name,
 
 Source Document::createSource(const SourceOptions& sourceOptions)
 {
+    const HostThread::Call call(options.hostThread, "createAudioSource");
     jassert(sourceOptions.audio != nullptr);
     if (sourceOptions.audio == nullptr)
         return {};
@@ -275,6 +283,7 @@ Source Document::createSource(const SourceOptions& sourceOptions)
 
 void Document::updateSource(Source source, const SourceOptions& sourceOptions)
 {
+    const HostThread::Call call(options.hostThread, "updateAudioSourceProperties");
     auto* record = lookUp(source);
     if (record == nullptr)
         return;
@@ -295,6 +304,7 @@ void Document::updateSource(Source source, const SourceOptions& sourceOptions)
 
 void Document::enableSampleAccess(Source source, bool enable)
 {
+    const HostThread::Call call(options.hostThread, "enableAudioSourceSamplesAccess");
     auto* record = lookUp(source);
     if (record == nullptr)
         return;
@@ -309,6 +319,7 @@ void Document::enableSampleAccess(Source source, bool enable)
 
 void Document::notifyContentChanged(Source source, ARA::ContentUpdateScopes scopes)
 {
+    const HostThread::Call call(options.hostThread, "updateAudioSourceContent");
     auto* record = lookUp(source);
     if (record == nullptr)
         return;
@@ -318,6 +329,7 @@ void Document::notifyContentChanged(Source source, ARA::ContentUpdateScopes scop
 
 void Document::destroySource(Source source)
 {
+    const HostThread::Call call(options.hostThread, "destroyAudioSource");
     auto* record = lookUp(source);
     if (record == nullptr)
         return;
@@ -342,6 +354,7 @@ void Document::destroySource(Source source)
 
 Modification Document::createModification(Source source, const ModificationOptions& o)
 {
+    const HostThread::Call call(options.hostThread, "createAudioModification");
     auto* record = lookUp(source);
     if (record == nullptr)
         return {};
@@ -354,6 +367,7 @@ Modification Document::createModification(Source source, const ModificationOptio
 
 Modification Document::cloneModification(Modification original, const ModificationOptions& o)
 {
+    const HostThread::Call call(options.hostThread, "cloneAudioModification");
     auto* record = lookUp(original);
     if (record == nullptr)
         return {};
@@ -383,6 +397,7 @@ Modification Document::addModification(int sourceId, const ModificationOptions& 
 
 void Document::updateModification(Modification modification, const ModificationOptions& o)
 {
+    const HostThread::Call call(options.hostThread, "updateAudioModificationProperties");
     auto* record = lookUp(modification);
     if (record == nullptr)
         return;
@@ -396,6 +411,7 @@ void Document::updateModification(Modification modification, const ModificationO
 
 void Document::destroyModification(Modification modification)
 {
+    const HostThread::Call call(options.hostThread, "destroyAudioModification");
     auto* record = lookUp(modification);
     if (record == nullptr)
         return;
@@ -432,8 +448,38 @@ ARA::ARAPlaybackRegionProperties regionProperties(const RegionOptions& o, const 
 }
 } // namespace
 
+Track Document::createTrack(const juce::String& name)
+{
+    const HostThread::Call call(options.hostThread, "createRegionSequence");
+    const AutoEdit edit(*this);
+    const auto id = nextObjectId++;
+    const auto text = name.toStdString();
+    const ARA::ARARegionSequenceProperties properties{
+        ARA_IMPLEMENTED_STRUCT_SIZE(ARARegionSequenceProperties, color), text.c_str(), 0,
+        musicalContext, nullptr};
+    // The host's reference is only handed back to it; the id will do.
+    tracks[id] = controller->createRegionSequence(
+        reinterpret_cast<ARA::ARARegionSequenceHostRef>(static_cast<std::intptr_t>(id)),
+        &properties);
+    return {serial, id};
+}
+
+ARA::ARARegionSequenceRef Document::sequenceOf(Track track) const
+{
+    if (track.id == 0)
+        return regionSequence;
+    if (!checkDocument(track.document))
+        return regionSequence;
+    const auto found = tracks.find(track.id);
+    if (found != tracks.end())
+        return found->second;
+    reportMisuse("track that this document never made");
+    return regionSequence;
+}
+
 Region Document::createRegion(Modification modification, const RegionOptions& o)
 {
+    const HostThread::Call call(options.hostThread, "createPlaybackRegion");
     auto* record = lookUp(modification);
     if (record == nullptr)
         return {};
@@ -442,7 +488,7 @@ Region Document::createRegion(Modification modification, const RegionOptions& o)
     auto region = std::make_unique<RegionRecord>();
     region->modification = modification.id;
     const auto name = utf8(o.name);
-    const auto properties = regionProperties(o, nameOrNull(o.name, name), regionSequence);
+    const auto properties = regionProperties(o, nameOrNull(o.name, name), sequenceOf(o.track));
     auto* hostRef = reinterpret_cast<ARA::ARAPlaybackRegionHostRef>(region.get());
     region->plugIn = controller->createPlaybackRegion(record->plugIn, hostRef, &properties);
     regions[id] = std::move(region);
@@ -451,17 +497,19 @@ Region Document::createRegion(Modification modification, const RegionOptions& o)
 
 void Document::updateRegion(Region region, const RegionOptions& o)
 {
+    const HostThread::Call call(options.hostThread, "updatePlaybackRegionProperties");
     auto* record = lookUp(region);
     if (record == nullptr)
         return;
     const AutoEdit edit(*this);
     const auto name = utf8(o.name);
-    const auto properties = regionProperties(o, nameOrNull(o.name, name), regionSequence);
+    const auto properties = regionProperties(o, nameOrNull(o.name, name), sequenceOf(o.track));
     controller->updatePlaybackRegionProperties(record->plugIn, &properties);
 }
 
 void Document::destroyRegion(Region region)
 {
+    const HostThread::Call call(options.hostThread, "destroyPlaybackRegion");
     if (lookUp(region) == nullptr)
         return;
     const AutoEdit edit(*this);
@@ -474,6 +522,7 @@ void Document::destroyRegion(Region region)
 
 bool Document::store(juce::MemoryBlock& archive, const StoreOptions& storeOptions)
 {
+    const HostThread::Call call(options.hostThread, "storeObjectsToArchive");
     archive.reset();
     ArchiveOut out{archive, storeOptions.failWritesFrom};
     auto* archiveRef = reinterpret_cast<ARA::ARAArchiveWriterHostRef>(&out);
@@ -502,6 +551,7 @@ bool Document::store(juce::MemoryBlock& archive, const StoreOptions& storeOption
 
 bool Document::restore(const juce::MemoryBlock& archive, const RestoreOptions& restoreOptions)
 {
+    const HostThread::Call call(options.hostThread, "restoreObjectsFromArchive");
     const AutoEdit edit(*this);
     ArchiveIn in{archive, restoreOptions.failReadsFrom};
     auto* archiveRef = reinterpret_cast<ARA::ARAArchiveReaderHostRef>(&in);
@@ -534,6 +584,7 @@ bool Document::restore(const juce::MemoryBlock& archive, const RestoreOptions& r
 
 Instance* Document::bind(const Binding& binding, Roles roles)
 {
+    const HostThread::Call call(options.hostThread, "bindToDocumentController");
     const ARA::ARAPlugInInstanceRoleFlags known =
         ARA::kARAPlaybackRendererRole | ARA::kARAEditorRendererRole | ARA::kARAEditorViewRole;
     ARA::ARAPlugInInstanceRoleFlags assigned = 0;

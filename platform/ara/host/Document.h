@@ -68,6 +68,9 @@ public:
     void updateModification(Modification modification, const ModificationOptions& options);
     void destroyModification(Modification modification);
 
+    // A further track (region sequence) on the document's timeline.
+    Track createTrack(const juce::String& name);
+
     Region createRegion(Modification modification, const RegionOptions& options);
     void updateRegion(Region region, const RegionOptions& options);
     void destroyRegion(Region region);
@@ -105,6 +108,7 @@ private:
     ModificationRecord* lookUp(Modification modification) const;
     RegionRecord* lookUp(Region region) const;
     bool checkDocument(int documentSerial) const;
+    ARA::ARARegionSequenceRef sequenceOf(Track track) const;
     // Records a new modification of the source with this id; the plug-in's side is made by
     // makePlugIn (a new modification or a clone) from the host's reference and properties.
     using MakeModification = std::function<ARA::ARAAudioModificationRef(
@@ -185,6 +189,7 @@ private:
     std::unique_ptr<ARA::Host::DocumentController> controller;
     ARA::ARAMusicalContextRef musicalContext = nullptr;
     ARA::ARARegionSequenceRef regionSequence = nullptr;
+    std::map<int, ARA::ARARegionSequenceRef> tracks; // beyond the first
     bool editing = false;
     std::map<int, std::unique_ptr<SourceRecord>> sources;
     std::map<int, std::unique_ptr<ModificationRecord>> modifications;

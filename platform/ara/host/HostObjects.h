@@ -30,6 +30,13 @@ struct Region
     int id = 0;
 };
 
+// A track of the arrangement (an ARA region sequence); id 0 is the document's first track.
+struct Track
+{
+    int document = 0;
+    int id = 0;
+};
+
 struct SourceOptions
 {
     std::optional<juce::String> name;     // none: the host gives no name
@@ -51,6 +58,7 @@ struct RegionOptions
     double startInModificationTime = 0.0;
     double durationInModificationTime = 0.0;
     std::optional<juce::String> name;
+    Track track; // the document's first track unless told
 };
 
 // The roles a host gives a plug-in instance when it binds it.
@@ -61,10 +69,15 @@ struct Roles
     bool editorView = false;
 };
 
+class HostThread;
+
 struct DocumentOptions
 {
     juce::String name = "Project";
     bool offersPlaybackController = true;
+    // When given, the document names each of its calls into the plug-in there, so that a read
+    // left waiting during one is told by the call.
+    HostThread* hostThread = nullptr;
 };
 
 // A subset stores only those modifications (and their sources), in that order. Writes that

@@ -1,6 +1,7 @@
 #include "platform/ara/host/Instance.h"
 
 #include "platform/ara/host/Document.h"
+#include "platform/ara/host/HostThread.h"
 #include "platform/ara/host/Misuse.h"
 
 #include <algorithm>
@@ -68,26 +69,33 @@ void Instance::assign(std::optional<Renderer>& renderer, std::vector<int>& assig
 
 void Instance::addToPlaybackRenderer(Region region)
 {
+    const HostThread::Call call(document.options.hostThread, "PlaybackRenderer::addPlaybackRegion");
     assign(playbackRenderer, playbackRegions, region, true);
 }
 
 void Instance::removeFromPlaybackRenderer(Region region)
 {
+    const HostThread::Call call(document.options.hostThread,
+                                "PlaybackRenderer::removePlaybackRegion");
     assign(playbackRenderer, playbackRegions, region, false);
 }
 
 void Instance::addToEditorRenderer(Region region)
 {
+    const HostThread::Call call(document.options.hostThread, "EditorRenderer::addPlaybackRegion");
     assign(editorRenderer, editorRegions, region, true);
 }
 
 void Instance::removeFromEditorRenderer(Region region)
 {
+    const HostThread::Call call(document.options.hostThread,
+                                "EditorRenderer::removePlaybackRegion");
     assign(editorRenderer, editorRegions, region, false);
 }
 
 void Instance::setSelection(const std::vector<Region>& selectedRegions)
 {
+    const HostThread::Call call(document.options.hostThread, "EditorView::notifySelection");
     if (!usable(hasEditorView()))
         return;
     std::vector<ARA::ARAPlaybackRegionRef> selected;
@@ -125,6 +133,7 @@ void Instance::unassign(Region region)
 
 void Instance::release()
 {
+    const HostThread::Call call(document.options.hostThread, "removing the instance's regions");
     if (released)
         return;
     while (!playbackRegions.empty())
