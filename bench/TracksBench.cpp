@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <map>
 #include <numeric>
 #include <string>
@@ -38,7 +37,7 @@ namespace
 using benchclips::rate;
 // Long enough that one track's clips do not fit in the machine's last-level cache: alone, as among
 // eight, a track plays its samples from memory.
-constexpr juce::int64 clipLength = 30 * 48000;
+constexpr auto clipLength = static_cast<juce::int64>(30 * rate);
 constexpr int blockSize = 128;
 constexpr int blocksPerPass = static_cast<int>(clipLength / blockSize);
 constexpr int numTracks = 8;
