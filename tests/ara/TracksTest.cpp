@@ -24,6 +24,7 @@ protected:
         std::unique_ptr<VornProcessor> processor;
         arahost::Instance* instance = nullptr;
         std::unique_ptr<arahost::Transport> transport;
+        arahost::Track lane; // its region sequence
 
         VornPlaybackRenderer& renderer() const
         {
@@ -51,6 +52,8 @@ protected:
             track.processor = std::make_unique<VornProcessor>();
             track.instance = document->bind(vornentry::binding(*track.processor), {});
             ASSERT_NE(track.instance, nullptr);
+            if (!tracks.empty())
+                track.lane = document->createTrack("Track " + juce::String(t + 1));
             track.transport = std::make_unique<arahost::Transport>(
                 *track.processor, arahost::TransportOptions{rate, blockSize, realtime});
             tracks.push_back(std::move(track));
@@ -74,6 +77,7 @@ protected:
             const auto modification = document->createModification(source);
             arahost::RegionOptions where;
             where.durationInPlaybackTime = where.durationInModificationTime = seconds;
+            where.track = track.lane;
             track.instance->addToPlaybackRenderer(document->createRegion(modification, where));
         }
         return source;
@@ -144,6 +148,7 @@ TEST_F(Tracks, ARecordingOnEveryTrackPlaysOnEachOfThem)
     };
     const Row rows[] = {
         {"read through the host, offline", false, false},
+        {"read through the host, in real time", false, true},
         {"in memory, offline", true, false},
         {"in memory, in real time", true, true},
     };
@@ -169,11 +174,17 @@ TEST_F(Tracks, ARecordingOnEveryTrackPlaysOnEachOfThem)
         {
             juce::AudioBuffer<float> block(2, blockSize);
             bool ok = false;
-            std::thread audio(
-                [&] { ok = tracks[t].renderer().processBlock(block, realtime, playingAt(4800)); });
-            audio.join();
-            EXPECT_TRUE(ok) << "track " << t;
-            EXPECT_TRUE(holds(block, samples, 4800)) << "track " << t;
+            const auto play = [&]
+            {
+                std::thread audio(
+                    [&]
+                    { ok = tracks[t].renderer().processBlock(block, realtime, playingAt(4800)); });
+                audio.join();
+                return ok && holds(block, samples, 4800);
+            };
+            // In real time a block read through the host waits for nothing: its read-ahead
+            // catches up after the first.
+            EXPECT_TRUE(row.realtime && !row.inMemory ? waitFor(play) : play()) << "track " << t;
         }
     }
 }

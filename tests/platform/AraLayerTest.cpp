@@ -59,7 +59,7 @@ TEST_F(LayerTest, CallbacksComeInTheHostsOrder)
     document.beginEditing();
     const auto source = document.createSource({juce::String("Take 1"), {}, audio});
     const auto modification = document.createModification(source);
-    const auto region = document.createRegion(modification, {0.0, 1.0, 0.0, 1.0, {}});
+    const auto region = document.createRegion(modification, {0.0, 1.0, 0.0, 1.0, {}, {}});
     document.endEditing();
     document.enableSampleAccess(source, true); // outside a cycle: opens its own
     const auto clone = document.cloneModification(modification);
@@ -114,7 +114,7 @@ TEST_F(LayerTest, ModelCarriesTheHostsProperties)
                                                "take-7", numberedAudio(2, 96000, 44100.0)});
     const auto unnamed = document.createSource({std::nullopt, {}, numberedAudio(1, 10)});
     const auto modification = document.createModification(source, {std::nullopt, "mod-a"});
-    const auto region = document.createRegion(modification, {2.0, 1.5, 0.25, 1.5, "Verse"});
+    const auto region = document.createRegion(modification, {2.0, 1.5, 0.25, 1.5, "Verse", {}});
 
     const auto* plugInSource = vornara::objectOf<juce::ARAAudioSource>(document.plugInRef(source));
     EXPECT_EQ(juce::convertARAString(plugInSource->getName()),
@@ -147,7 +147,7 @@ TEST_F(LayerTest, ModelCarriesTheHostsProperties)
     ASSERT_EQ(documentSources.size(), 2u);
     EXPECT_EQ(documentSources[0], plugInSource);
 
-    document.updateRegion(region, {4.0, 1.0, 0.0, 1.0, std::nullopt});
+    document.updateRegion(region, {4.0, 1.0, 0.0, 1.0, std::nullopt, {}});
     EXPECT_DOUBLE_EQ(plugInRegion->getStartInPlaybackTime(), 4.0);
     EXPECT_EQ(plugInRegion->getName(), nullptr);
 }
@@ -331,7 +331,7 @@ TEST_F(LayerTest, MisuseIsReportedAndRefused)
 {
     const auto source = document.createSource({{}, {}, numberedAudio(1, 1000)});
     const auto modification = document.createModification(source);
-    const auto region = document.createRegion(modification, {0.0, 1.0, 0.0, 1.0, {}});
+    const auto region = document.createRegion(modification, {0.0, 1.0, 0.0, 1.0, {}, {}});
     document.destroyRegion(region);
 
     arahost::Document other(aratest::recordingFactory());
