@@ -12,49 +12,22 @@
 #include "processor/InProcessEntry.h"
 #include "processor/PluginProcessor.h"
 
+#include "bench/ClipAudio.h"
 #include "bench/RatioReporter.h"
+#include "bench/ScratchHome.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <map>
 #include <thread>
 
 namespace
 {
 
-constexpr double rate = 48000.0;
+using benchclips::clipLength;
+using benchclips::rate;
 constexpr int blockSize = 128;
 constexpr int numClips = 16;
-constexpr juce::int64 clipLength = 480000;
-
-// A second of hum at the start (long enough to take room tone from), half a second at the end
-// and speech-like sound in between, made on request.
-class ClipAudio : public arahost::AudioProvider
-{
-public:
-    explicit ClipAudio(int clipSeed) : seed(clipSeed) {}
-    int getNumChannels() const override { return 2; }
-    double getSampleRate() const override { return rate; }
-    juce::int64 getNumSamples() const override { return clipLength; }
-    bool read(float* const* channels, juce::int64 position, int count) override
-    {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < count; ++i)
-            {
-                const auto p = position + i;
-                const bool hum = p < 48000 || p >= clipLength - 24000;
-                const float level = 0.1f + 0.0008f * static_cast<float>((p * 37 + seed) % 1000);
-                channels[c][i] = (hum ? 0.001f : level) * (c == 0 ? 1.0f : -1.0f);
-            }
-        return true;
-    }
-
-private:
-    const int seed;
-};
 
 // One document with sixteen analysed clips on one instance's track.
 struct Track
@@ -65,7 +38,7 @@ struct Track
         for (int k = 0; k < numClips; ++k)
         {
             arahost::SourceOptions options;
-            options.audio = std::make_shared<ClipAudio>(k * 101);
+            options.audio = std::make_shared<benchclips::ClipAudio>(k * 101);
             const auto source = document.createSource(options);
             document.enableSampleAccess(source, true);
             const auto modification = document.createModification(source);
@@ -180,20 +153,9 @@ BENCHMARK(renderSixteenClips)->ArgName("roomTone")->Arg(0)->Arg(1)->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    // The controller's log and the saved defaults stay out of the user's folders.
-    const juce::TemporaryFile scratch(juce::File(), juce::TemporaryFile::useHiddenFile);
-    const auto home = scratch.getFile();
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("XDG_STATE_HOME", home.getChildFile("state").getFullPathName().toRawUTF8(), 1);
-    setenv("XDG_CONFIG_HOME", home.getChildFile("config").getFullPathName().toRawUTF8(), 1);
-    int result = 0;
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        result = runWithRatios(argc, argv,
-                               {{"renderSixteenClips/roomTone:0", "copySixteenClips", 1.5},
-                                {"renderSixteenClips/roomTone:1", "copySixteenClips", 1.5}});
-    }
-    home.deleteRecursively();
-    return result;
+    const ScratchHome home;
+    const juce::ScopedJuceInitialiser_GUI juce;
+    return runWithRatios(argc, argv,
+                         {{"renderSixteenClips/roomTone:0", "copySixteenClips", 1.5},
+                          {"renderSixteenClips/roomTone:1", "copySixteenClips", 1.5}});
 }
