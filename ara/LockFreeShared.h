@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ara/WaitBriefly.h"
+#include "ara/BlockEpochs.h"
 
 #include <atomic>
 #include <memory>
@@ -10,32 +10,17 @@
 namespace vornara
 {
 
-// An object shared with the audio threads, however many read it at once: they read it without a
-// lock, a try that can fail, or a reference count, so they never wait, allocate or free. Whoever
-// replaces it waits instead, just until no audio thread still reads the old one, and gets that
-// one back to let go of on its own thread.
+// An object shared with the audio threads, however many read it at once: a real-time block reads
+// it without a lock, a try that can fail or a reference count, so it never waits, allocates or
+// frees. Whoever replaces it waits instead, just until no block under way can still read the old
+// one (BlockEpochs), and gets that one back to let go of on its own thread.
 template <typename T> class LockFreeShared
 {
 public:
-    // The object as it was when the reading began, kept while the reading lasts; null when there
-    // is none. Held for a block at most.
+    // The object as it was when the reading began; null when there is none.
     class Reading
     {
     public:
-        Reading(Reading&& other) noexcept
-            : owner(std::exchange(other.owner, nullptr)), slot(other.slot), object(other.object),
-              kept(std::move(other.kept))
-        {
-        }
-        Reading(const Reading&) = delete;
-        Reading& operator=(const Reading&) = delete;
-        Reading& operator=(Reading&&) = delete;
-        ~Reading()
-        {
-            if (owner != nullptr)
-                owner->readers[slot].fetch_sub(1);
-        }
-
         T* get() const { return object; }
         T* operator->() const { return object; }
         T& operator*() const { return *object; }
@@ -43,45 +28,29 @@ public:
 
     private:
         friend class LockFreeShared;
-        Reading(const LockFreeShared* from, int index)
-            : owner(from), slot(index), object(from->slots[index].get())
-        {
-        }
-        explicit Reading(std::shared_ptr<T> held)
-            : owner(nullptr), slot(0), object(held.get()), kept(std::move(held))
-        {
-        }
+        explicit Reading(T* from) : object(from) {}
+        explicit Reading(std::shared_ptr<T> held) : object(held.get()), kept(std::move(held)) {}
 
-        const LockFreeShared* owner;
-        int slot;
         T* object;
         std::shared_ptr<T> kept;
     };
 
     LockFreeShared() = default;
-    explicit LockFreeShared(std::shared_ptr<T> initial) { slots[0] = std::move(initial); }
+    explicit LockFreeShared(std::shared_ptr<T> initial)
+        : owner(std::move(initial)), current(owner.get())
+    {
+    }
     LockFreeShared(const LockFreeShared&) = delete;
     LockFreeShared& operator=(const LockFreeShared&) = delete;
 
-    // Audio threads in real time.
-    Reading read() const noexcept
-    {
-        for (;;)
-        {
-            const int index = current.load();
-            readers[index].fetch_add(1);
-            // A replacement may have begun between the two loads: its slot is not to be read.
-            if (current.load() == index)
-                return Reading(this, index);
-            readers[index].fetch_sub(1);
-        }
-    }
+    // Audio threads, inside a BlockEpochs::Block: valid until the block ends.
+    Reading read() const noexcept { return Reading(current.load(std::memory_order_acquire)); }
 
-    // Any thread but the audio threads.
+    // Any thread but the audio threads in real time.
     std::shared_ptr<T> copy() const
     {
-        const auto reading = read();
-        return slots[reading.slot];
+        const std::lock_guard<std::mutex> guard(ownerLock);
+        return owner;
     }
 
     // A reading for a thread that may wait in the middle of it, as an offline render waits for
@@ -89,26 +58,24 @@ public:
     // of it may free the object.
     Reading hold() const { return Reading(copy()); }
 
-    // Any thread but the audio threads; replacements wait for each other. Returns the object
-    // replaced, which no audio thread reads any more.
+    // Any thread but the audio threads. Returns the object replaced, which no block reads any
+    // more.
     std::shared_ptr<T> replace(std::shared_ptr<T> fresh)
     {
-        const std::lock_guard<std::mutex> replacing(replaceLock);
-        const int old = current.load();
-        const int next = 1 - old;
-        // Only readers that lost the race with the last replacement are here, and just leaving.
-        waitBrieflyUntil([&] { return readers[next].load() == 0; });
-        slots[next] = std::move(fresh);
-        current.store(next);
-        waitBrieflyUntil([&] { return readers[old].load() == 0; });
-        return std::move(slots[old]);
+        std::shared_ptr<T> old;
+        {
+            const std::lock_guard<std::mutex> guard(ownerLock);
+            old = std::exchange(owner, std::move(fresh));
+            current.store(owner.get());
+        }
+        BlockEpochs::waitForBlocksUnderWay();
+        return old;
     }
 
 private:
-    std::shared_ptr<T> slots[2];
-    std::atomic<int> current{0};
-    mutable std::atomic<int> readers[2]{};
-    std::mutex replaceLock;
+    std::shared_ptr<T> owner;
+    std::atomic<T*> current{nullptr};
+    mutable std::mutex ownerLock;
 };
 
 } // namespace vornara

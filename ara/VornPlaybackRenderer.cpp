@@ -247,15 +247,24 @@ bool VornPlaybackRenderer::processBlock(
     juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
     const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept
 {
+    // Offline, a block may wait for the host's samples: it holds what it reads by reference
+    // rather than as a block under way, so that whoever replaces it need not wait for the host,
+    // least of all the host's own thread.
+    if (realtime == juce::AudioProcessor::Realtime::no)
+        return play(buffer, true, positionInfo);
+    const vornara::BlockEpochs::Block block(blocks);
+    return play(buffer, false, positionInfo);
+}
+
+bool VornPlaybackRenderer::play(juce::AudioBuffer<float>& buffer, bool offline,
+                                const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept
+{
     const auto processingLock = lockInterface->getProcessingLock();
     if (!buffer.hasBeenCleared())
         buffer.clear();
     // The host is editing the document: a silent block.
     if (!processingLock.isLocked())
         return true;
-    // Offline, a block may wait for the host's samples: it must not hold up whoever replaces
-    // what it reads, least of all the host's own thread.
-    const bool offline = realtime == juce::AudioProcessor::Realtime::no;
     const auto readersNow = offline ? readers.hold() : readers.read();
 
     const long long position = positionInfo.getTimeInSamples().orFallback(0);
@@ -340,10 +349,14 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
     if (cache != nullptr && static_cast<int>(cache->channels.size()) != sourceChannels)
         cache = nullptr;
     // A clip in memory needs no reader.
-    const auto found = readersNow.find(&source);
-    auto* reader = found != readersNow.end() ? found->second.get() : nullptr;
-    if (cache == nullptr && reader == nullptr)
-        return false;
+    PossiblyBufferedReader* reader = nullptr;
+    if (cache == nullptr)
+    {
+        const auto found = readersNow.find(&source);
+        if (found == readersNow.end())
+            return false;
+        reader = found->second.get();
+    }
 
     const auto roomToneReading = offline ? source.roomTone.hold() : source.roomTone.read();
     const auto segmentsReading =

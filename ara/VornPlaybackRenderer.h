@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ara/BlockEpochs.h"
 #include "ara/LockFreeShared.h"
 #include "ara/ProcessingLockInterface.h"
 #include "ara/SharedTimeSliceThread.h"
@@ -113,6 +114,9 @@ private:
     using ReaderMap =
         std::map<const juce::ARAAudioSource*, std::shared_ptr<PossiblyBufferedReader>>;
     vornara::LockFreeShared<const ReaderMap> readers{std::make_shared<const ReaderMap>()};
+    // Marks this renderer's real-time blocks, during which it reads the document without
+    // references.
+    vornara::BlockEpochs::Slot blocks;
     void replaceReaders(ReaderMap fresh);
     // Scratch into which each clip is read: maxSourceChannels x maximumSamplesPerBlock.
     juce::AudioBuffer<float> readBuffer;
@@ -140,6 +144,9 @@ private:
     double sampleRate = 48000.0;
     int maximumSamplesPerBlock = 128;
 
+    // processBlock, in a real-time block or offline.
+    bool play(juce::AudioBuffer<float>& buffer, bool offline,
+              const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept;
     bool renderRegion(juce::ARAPlaybackRegion& region, const ReaderMap& readersNow,
                       juce::AudioBuffer<float>& output, long long blockStart, long long blockEnd,
                       int timeoutMs) noexcept;

@@ -173,6 +173,33 @@ public:
         benchmark::ClobberMemory();
     }
 
+    // The plainest program that does a track's work: each clip's block mixed into the track's
+    // block, the first copied, the others added.
+    void mix(int t)
+    {
+        auto& track = tracks[static_cast<size_t>(t)];
+        for (juce::int64 at = 0; at + blockSize <= clipLength; at += blockSize)
+        {
+            bool first = true;
+            for (const auto& cache : track.caches)
+            {
+                for (int c = 0; c < 2; ++c)
+                {
+                    const float* samples = cache->channels[static_cast<size_t>(c)].data() + at;
+                    if (first)
+                        juce::FloatVectorOperations::copy(track.output.getWritePointer(c), samples,
+                                                          blockSize);
+                    else
+                        juce::FloatVectorOperations::add(track.output.getWritePointer(c), samples,
+                                                         blockSize);
+                }
+                first = false;
+            }
+            benchmark::DoNotOptimize(track.output.getReadPointer(0));
+        }
+        benchmark::ClobberMemory();
+    }
+
     // Blocks of one pass, the track played alone, in which its renderer could not play every
     // clip: those blocks did less than the copy does.
     int blocksMissingAClip(int t)
@@ -291,7 +318,14 @@ void copyEightTracks(benchmark::State& state)
     timePasses(state, allTracks(), &Session::copy);
 }
 
+// Not a target: the eight plain mixes at once, the floor for the eight tracks.
+void mixEightTracks(benchmark::State& state)
+{
+    timePasses(state, allTracks(), &Session::mix);
+}
+
 BENCHMARK(renderEightTracks)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mixEightTracks)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(renderOneTrack)
     ->ArgName("track")
     ->DenseRange(0, numTracks - 1)
@@ -344,9 +378,10 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nCPU time per block of 128 samples, microseconds (load average %s)\n",
                     loadAverage().c_str());
-        std::printf("%-6s %8s %8s %8s %12s %12s %12s %12s %12s\n", "track", "eight", "alone",
-                    "copy", "eight/alone", "eight/copy", "alone/copy", "copies 8/1", "wall/CPU 8");
-        double worstAlone = 0.0, worstCopy = 0.0;
+        std::printf("%-6s %8s %8s %8s %12s %12s %12s %12s %12s %12s\n", "track", "eight", "alone",
+                    "copy", "eight/alone", "eight/copy", "alone/copy", "copies 8/1", "eight/mix 8",
+                    "wall/CPU 8");
+        double worstAlone = 0.0, worstCopy = 0.0, worstMix = 0.0;
         bool complete = true;
         for (int t = 0; t < numTracks; ++t)
         {
@@ -355,6 +390,7 @@ public:
             const double alone = figure("renderOneTrack" + us);
             const double copy = figure("copyOneTrack" + us);
             const double copies = figure("copyEightTracks" + us);
+            const double mixes = figure("mixEightTracks" + us);
             if (eight <= 0.0 || alone <= 0.0 || copy <= 0.0)
             {
                 complete = false;
@@ -362,9 +398,10 @@ public:
             }
             worstAlone = std::max(worstAlone, eight / alone);
             worstCopy = std::max(worstCopy, eight / copy);
-            std::printf("%-6d %8.3f %8.3f %8.3f %12.3f %12.3f %12.3f %12.3f %12.3f\n", t, eight,
-                        alone, copy, eight / alone, eight / copy, alone / copy,
-                        copies > 0.0 ? copies / copy : 0.0,
+            worstMix = std::max(worstMix, mixes > 0.0 ? eight / mixes : 0.0);
+            std::printf("%-6d %8.3f %8.3f %8.3f %12.3f %12.3f %12.3f %12.3f %12.3f %12.3f\n", t,
+                        eight, alone, copy, eight / alone, eight / copy, alone / copy,
+                        copies > 0.0 ? copies / copy : 0.0, mixes > 0.0 ? eight / mixes : 0.0,
                         figure("renderEightTracks/wall" + std::to_string(t)) / eight);
         }
         if (!complete)
@@ -378,6 +415,9 @@ public:
                     verdict(worstAlone, aloneTarget));
         std::printf("worst eight/copy = %.3f (target at most %.1f: %s)\n", worstCopy, copyTarget,
                     verdict(worstCopy, copyTarget));
+        std::printf("worst eight/mix 8 = %.3f (the eight tracks against eight plain mixes at once, "
+                    "the plainest program that does their work)\n",
+                    worstMix);
     }
 
 private:
