@@ -2,10 +2,11 @@
 
 #include "ara/WaitBriefly.h"
 
+#include <juce_core/juce_core.h>
+
 #include <atomic>
-#include <functional>
+#include <cstdint>
 #include <mutex>
-#include <thread>
 
 namespace vornara
 {
@@ -66,7 +67,7 @@ public:
 
 private:
     // Threads whose identities meet here share a counter, which stays correct, only slower.
-    static constexpr int numCounters = 32;
+    static constexpr int numCounters = 32; // the top five bits of a mixed identity
     struct alignas(64) Counter
     {
         std::atomic<int> readers{0};
@@ -76,8 +77,10 @@ private:
     // allocation in each new audio thread.
     std::atomic<int>& counterOfThisThread() noexcept
     {
-        const auto thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
-        return counters[thread % numCounters].readers;
+        const auto thread = static_cast<std::uint64_t>(
+            reinterpret_cast<std::uintptr_t>(juce::Thread::getCurrentThreadId()));
+        // The identity's bits mixed, so that neighbouring identities spread.
+        return counters[(thread * 0x9e3779b97f4a7c15ull) >> 59].readers;
     }
 
     Counter counters[numCounters];
