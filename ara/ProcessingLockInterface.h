@@ -16,7 +16,8 @@ public:
 
     // Tries the controller's processing lock for reading; the guard says whether it was taken and
     // releases it when it goes. Not taken while the host is editing the document.
-    virtual RenderingLock::ScopedTryRead getProcessingLock() = 0;
+    // reader: the renderer's own (RenderingLock::nextReader()).
+    virtual RenderingLock::ScopedTryRead getProcessingLock(int reader) = 0;
 
     // The transport position in playback samples, at sampleRate (Hz), once per block.
     virtual void reportPlayhead(long long timeInSamples, double sampleRate, bool isPlaying) = 0;

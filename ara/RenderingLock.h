@@ -2,10 +2,7 @@
 
 #include "ara/WaitBriefly.h"
 
-#include <juce_core/juce_core.h>
-
 #include <atomic>
-#include <cstdint>
 #include <mutex>
 
 namespace vornara
@@ -14,14 +11,21 @@ namespace vornara
 // A read-write lock that any number of audio threads try for reading without waiting or
 // allocating, and that one thread at a time takes for writing, waiting for the readers to leave.
 // While it is held for writing, or wanted, every try fails. Not recursive.
-// Each thread counts itself in a counter of its own, on memory of its own: one counter that every
-// track's audio thread wrote at every block held the others up.
 class RenderingLock
 {
 public:
-    bool tryEnterRead() noexcept
+    // Which of the lock's counters a reader counts itself in. Readers that may read at the same
+    // time should each have their own: one counter that every track's audio thread wrote at
+    // every block held the others up. Any number may share one; it stays correct, only slower.
+    static int nextReader() noexcept
     {
-        auto& readers = counterOfThisThread();
+        static std::atomic<int> readersSoFar{0};
+        return readersSoFar.fetch_add(1) % numCounters;
+    }
+
+    bool tryEnterRead(int reader) noexcept
+    {
+        auto& readers = counters[index(reader)].readers;
         readers.fetch_add(1);
         if (!writing.load())
             return true;
@@ -29,7 +33,7 @@ public:
         return false;
     }
 
-    void exitRead() noexcept { counterOfThisThread().fetch_sub(1); }
+    void exitRead(int reader) noexcept { counters[index(reader)].readers.fetch_sub(1); }
 
     void enterWrite()
     {
@@ -49,38 +53,36 @@ public:
     class ScopedTryRead
     {
     public:
-        explicit ScopedTryRead(RenderingLock& l) noexcept : lock(l), locked(l.tryEnterRead()) {}
+        ScopedTryRead(RenderingLock& l, int readerIndex) noexcept
+            : lock(l), reader(readerIndex), locked(l.tryEnterRead(readerIndex))
+        {
+        }
         ScopedTryRead(const ScopedTryRead&) = delete;
         ScopedTryRead& operator=(const ScopedTryRead&) = delete;
         ~ScopedTryRead()
         {
             if (locked)
-                lock.exitRead();
+                lock.exitRead(reader);
         }
 
         bool isLocked() const noexcept { return locked; }
 
     private:
         RenderingLock& lock;
+        const int reader;
         const bool locked;
     };
 
 private:
-    // Threads whose identities meet here share a counter, which stays correct, only slower.
-    static constexpr int numCounters = 32; // the top five bits of a mixed identity
+    static constexpr int numCounters = 32;
     struct alignas(64) Counter
     {
         std::atomic<int> readers{0};
     };
 
-    // By the thread's identity: a thread-local index would cost the plug-in's module an
-    // allocation in each new audio thread.
-    std::atomic<int>& counterOfThisThread() noexcept
+    static int index(int reader) noexcept
     {
-        const auto thread = static_cast<std::uint64_t>(
-            reinterpret_cast<std::uintptr_t>(juce::Thread::getCurrentThreadId()));
-        // The identity's bits mixed, so that neighbouring identities spread.
-        return counters[(thread * 0x9e3779b97f4a7c15ull) >> 59].readers;
+        return static_cast<int>(static_cast<unsigned>(reader) % numCounters);
     }
 
     Counter counters[numCounters];

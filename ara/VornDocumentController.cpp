@@ -258,9 +258,9 @@ void VornDocumentController::noteReadsEnded(bool ended, const juce::ARAAudioSour
                    juce::String(readPatienceMs) + " ms; its reader is left to it");
 }
 
-RenderingLock::ScopedTryRead VornDocumentController::getProcessingLock()
+RenderingLock::ScopedTryRead VornDocumentController::getProcessingLock(int reader)
 {
-    return RenderingLock::ScopedTryRead(processingLock);
+    return RenderingLock::ScopedTryRead(processingLock, reader);
 }
 
 void VornDocumentController::reportPlayhead(long long timeInSamples, double sampleRate,

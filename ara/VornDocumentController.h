@@ -88,7 +88,7 @@ public:
     void timerCallback();
 
     // Audio thread.
-    RenderingLock::ScopedTryRead getProcessingLock() override;
+    RenderingLock::ScopedTryRead getProcessingLock(int reader) override;
     void reportPlayhead(long long timeInSamples, double sampleRate, bool isPlaying) override;
     void reportRegion(const void* region) override;
 

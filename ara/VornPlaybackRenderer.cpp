@@ -259,7 +259,7 @@ bool VornPlaybackRenderer::processBlock(
 bool VornPlaybackRenderer::play(juce::AudioBuffer<float>& buffer, bool offline,
                                 const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept
 {
-    const auto processingLock = lockInterface->getProcessingLock();
+    const auto processingLock = lockInterface->getProcessingLock(lockReader);
     if (!buffer.hasBeenCleared())
         buffer.clear();
     // The host is editing the document: a silent block.

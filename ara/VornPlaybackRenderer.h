@@ -108,6 +108,7 @@ public:
 
 private:
     vornara::ProcessingLockInterface* const lockInterface;
+    const int lockReader = vornara::RenderingLock::nextReader();
     juce::SharedResourcePointer<vornara::SharedTimeSliceThread> timeSliceThread;
 
     // Replaced whole on the host's thread when a reader comes or goes, read by the audio thread.

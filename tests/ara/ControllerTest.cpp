@@ -92,14 +92,14 @@ TEST_F(Controller, NewClipsStartFromSavedDefaultsAndCopiesFromTheirOriginal)
 
 TEST_F(Controller, EditCyclesHoldTheProcessingLockAgainstRenderers)
 {
-    EXPECT_TRUE(controller()->getProcessingLock().isLocked());
+    EXPECT_TRUE(controller()->getProcessingLock(0).isLocked());
     document->beginEditing();
     bool lockedDuringEdit = true;
-    std::thread renderer([&] { lockedDuringEdit = controller()->getProcessingLock().isLocked(); });
+    std::thread renderer([&] { lockedDuringEdit = controller()->getProcessingLock(0).isLocked(); });
     renderer.join();
     EXPECT_FALSE(lockedDuringEdit);
     document->endEditing();
-    EXPECT_TRUE(controller()->getProcessingLock().isLocked());
+    EXPECT_TRUE(controller()->getProcessingLock(0).isLocked());
 }
 
 } // namespace

@@ -337,12 +337,12 @@ TEST_F(Tracks, SixteenAudioThreadsTryTheProcessingLockWithoutTheHeap)
     std::vector<std::thread> threads;
     for (int t = 0; t < 16; ++t)
         threads.emplace_back(
-            [&]
+            [&, t]
             {
                 vorntest::allocations::countOnThisThread(true);
                 for (int round = 0; round < 2000; ++round)
                 {
-                    const auto guard = controller()->getProcessingLock();
+                    const auto guard = controller()->getProcessingLock(t);
                     if (guard.isLocked())
                         ++locked;
                     std::this_thread::yield();
