@@ -8,10 +8,13 @@
 namespace vornara
 {
 
-// Seconds to samples at a rate, halves rounded up.
+// Seconds to samples at a rate, halves rounded up. The floor worked out here rather than by the
+// library's call: the renderer takes four for every clip of every block.
 inline long long secondsToSamples(double seconds, double rate)
 {
-    return static_cast<long long>(std::floor(seconds * rate + 0.5));
+    const double samples = seconds * rate + 0.5;
+    const auto truncated = static_cast<long long>(samples);
+    return truncated - (static_cast<double>(truncated) > samples ? 1 : 0);
 }
 
 // A half-open range of samples.

@@ -7,6 +7,9 @@
 #include "engine/Gate.h"
 
 #include <cmath>
+#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -28,6 +31,32 @@ SampleRange sourceRange(const juce::ARAPlaybackRegion& region, double sourceRate
 {
     const auto range = vornara::sourceSamplesOf(region, sourceRate);
     return {range.start, std::max(range.end, range.start)};
+}
+
+// Asks the processor to bring the samples a later block will play into its cache while this one
+// plays: read straight from memory, eight tracks of many clips waited for them otherwise.
+void fetchAhead(const float* samples, int count)
+{
+    constexpr int perCacheLine = 16;
+    for (int i = 0; i < count; i += perCacheLine)
+    {
+#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+        _mm_prefetch(reinterpret_cast<const char*>(samples + i), _MM_HINT_T0);
+#elif defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(samples + i);
+#else
+        juce::ignoreUnused(samples);
+#endif
+    }
+}
+
+// What std::llround gives, without the library's call at every clip of every block: exact while
+// the magnitude is below 2^52, as a fade's is.
+long long roundHalfAway(double x)
+{
+    const auto truncated = static_cast<long long>(x);
+    const double rest = x - static_cast<double>(truncated);
+    return truncated + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
 }
 
 bool hasPlayableChannelCount(const juce::ARAAudioSource& source)
@@ -364,7 +393,7 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
     const std::vector<vorn::Segment>* segments =
         !bypassed && modification.trimOn ? segmentsReading.get() : nullptr;
     const auto outputChannels = std::min(numChannels, output.getNumChannels());
-    const auto fadeSamples = std::llround(modification.fadeMs * 0.001 * sampleRate);
+    const auto fadeSamples = roundHalfAway(modification.fadeMs * 0.001 * sampleRate);
     // Room tone takes the depth's place: a piece cut whole has the gain 0 and takes the room
     // tone if the recording has any (see roomToneFor), else stays silent.
     const vorn::CutSound cut{vorn::cutGain(modification.depthDb, modification.roomTone), cutsOnly};
@@ -398,7 +427,13 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
             if (*gain == 1.0f)
                 addToOutput(
                     [&](int c)
-                    { return cache->channels[static_cast<size_t>(c)].data() + sourcePosition; });
+                    {
+                        const float* samples =
+                            cache->channels[static_cast<size_t>(c)].data() + sourcePosition;
+                        if (sourcePosition + 3 * count <= cache->numSamples)
+                            fetchAhead(samples + 2 * count, count);
+                        return samples;
+                    });
             else if (const auto* tone = roomToneFor(modification, roomToneReading.get(), count))
                 addToOutput(
                     [&](int c)
