@@ -318,7 +318,12 @@ void copyEightTracks(benchmark::State& state)
     timePasses(state, allTracks(), &Session::copy);
 }
 
-// Not a target: the eight plain mixes at once, the floor for the eight tracks.
+// Not targets: a plain mix alone and the eight at once, the floors for the eight tracks.
+void mixOneTrack(benchmark::State& state)
+{
+    timePasses(state, {static_cast<int>(state.range(0))}, &Session::mix);
+}
+
 void mixEightTracks(benchmark::State& state)
 {
     timePasses(state, allTracks(), &Session::mix);
@@ -326,6 +331,11 @@ void mixEightTracks(benchmark::State& state)
 
 BENCHMARK(renderEightTracks)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(mixEightTracks)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mixOneTrack)
+    ->ArgName("track")
+    ->DenseRange(0, numTracks - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(renderOneTrack)
     ->ArgName("track")
     ->DenseRange(0, numTracks - 1)
@@ -378,10 +388,10 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nCPU time per block of 128 samples, microseconds (load average %s)\n",
                     loadAverage().c_str());
-        std::printf("%-6s %8s %8s %8s %12s %12s %12s %12s %12s %12s\n", "track", "eight", "alone",
-                    "copy", "eight/alone", "eight/copy", "alone/copy", "copies 8/1", "eight/mix 8",
-                    "wall/CPU 8");
-        double worstAlone = 0.0, worstCopy = 0.0, worstMix = 0.0;
+        std::printf("%-6s %8s %8s %8s %12s %12s %12s %12s %12s %12s %12s\n", "track", "eight",
+                    "alone", "copy", "eight/alone", "eight/copy", "alone/copy", "copies 8/1",
+                    "mixes 8/1", "eight/mix 8", "wall/CPU 8");
+        double worstAlone = 0.0, worstCopy = 0.0, worstMix = 0.0, floorAlone = 0.0, floorCopy = 0.0;
         bool complete = true;
         for (int t = 0; t < numTracks; ++t)
         {
@@ -391,6 +401,7 @@ public:
             const double copy = figure("copyOneTrack" + us);
             const double copies = figure("copyEightTracks" + us);
             const double mixes = figure("mixEightTracks" + us);
+            const double mixAlone = figure("mixOneTrack" + us);
             if (eight <= 0.0 || alone <= 0.0 || copy <= 0.0)
             {
                 complete = false;
@@ -399,9 +410,13 @@ public:
             worstAlone = std::max(worstAlone, eight / alone);
             worstCopy = std::max(worstCopy, eight / copy);
             worstMix = std::max(worstMix, mixes > 0.0 ? eight / mixes : 0.0);
-            std::printf("%-6d %8.3f %8.3f %8.3f %12.3f %12.3f %12.3f %12.3f %12.3f %12.3f\n", t,
-                        eight, alone, copy, eight / alone, eight / copy, alone / copy,
-                        copies > 0.0 ? copies / copy : 0.0, mixes > 0.0 ? eight / mixes : 0.0,
+            const double mixesSlowdown = mixAlone > 0.0 ? mixes / mixAlone : 0.0;
+            floorAlone = std::max(floorAlone, mixesSlowdown);
+            floorCopy = std::max(floorCopy, mixes / copy);
+            std::printf("%-6d %8.3f %8.3f %8.3f %12.3f %12.3f %12.3f %12.3f %12.3f %12.3f %12.3f\n",
+                        t, eight, alone, copy, eight / alone, eight / copy, alone / copy,
+                        copies > 0.0 ? copies / copy : 0.0, mixesSlowdown,
+                        mixes > 0.0 ? eight / mixes : 0.0,
                         figure("renderEightTracks/wall" + std::to_string(t)) / eight);
         }
         if (!complete)
@@ -411,10 +426,12 @@ public:
         }
         const auto verdict = [](double ratio, double target)
         { return ratio <= target ? "met" : "NOT met"; };
-        std::printf("worst eight/alone = %.3f (target at most %.1f: %s)\n", worstAlone, aloneTarget,
-                    verdict(worstAlone, aloneTarget));
-        std::printf("worst eight/copy = %.3f (target at most %.1f: %s)\n", worstCopy, copyTarget,
-                    verdict(worstCopy, copyTarget));
+        std::printf("worst eight/alone = %.3f (target at most %.1f: %s; floor %.3f, eight plain "
+                    "mixes at once against one alone)\n",
+                    worstAlone, aloneTarget, verdict(worstAlone, aloneTarget), floorAlone);
+        std::printf("worst eight/copy = %.3f (target at most %.1f: %s; floor %.3f, eight plain "
+                    "mixes at once against the copy)\n",
+                    worstCopy, copyTarget, verdict(worstCopy, copyTarget), floorCopy);
         std::printf("worst eight/mix 8 = %.3f (the eight tracks against eight plain mixes at once, "
                     "the plainest program that does their work)\n",
                     worstMix);
