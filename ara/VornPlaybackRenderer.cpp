@@ -5,6 +5,7 @@
 #include "ara/VornAudioSource.h"
 #include "engine/ControlRanges.h"
 #include "engine/Gate.h"
+#include "engine/Mix.h"
 
 #include <cmath>
 #if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
@@ -405,12 +406,13 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
         const auto sourcePosition = sourceSamples.start - regionRange.start + start;
         const int outputOffset = static_cast<int>(start - blockStart);
         // A mono clip fills every track channel; a wider one gives each track channel its own.
+        // The track was cleared before its first clip.
         const auto addToOutput = [&](auto samplesOfChannel)
         {
             for (int c = 0; c < outputChannels; ++c)
                 if (sourceChannels == 1 || c < sourceChannels)
-                    output.addFrom(c, outputOffset, samplesOfChannel(sourceChannels == 1 ? 0 : c),
-                                   count);
+                    vorn::mixInto(output.getWritePointer(c) + outputOffset,
+                                  samplesOfChannel(sourceChannels == 1 ? 0 : c), count);
         };
 
         // Most pieces are kept or cut whole: they are added straight from the copy in memory,
