@@ -94,7 +94,7 @@ public:
     // Destroys free readers of an old shape, makes readers until reserved + spare + forRenderers
     // are free, and gives every current reader without one a host reader when the source's
     // samples may be read.
-    void refill(const juce::ARAAudioSource& source, int forRenderers = 0);
+    void refill(const juce::ARAAudioSource& source, int forRenderers);
     // Takes every reader's host reader away (lent ones too, once their read in progress ends).
     // A read still going at deadlineMs (the millisecond counter) is given up with its reader,
     // which is never lent or destroyed again; false then.

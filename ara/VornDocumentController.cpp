@@ -114,6 +114,12 @@ void VornDocumentController::dropRenderersReaders(VornAudioSource& source)
         renderer->dropReader(&source);
 }
 
+void VornDocumentController::renewReaders(VornAudioSource& source)
+{
+    dropRenderersReaders(source);
+    supplyReaders(&source);
+}
+
 juce::ARAPlaybackRenderer* VornDocumentController::doCreatePlaybackRenderer()
 {
     return new VornPlaybackRenderer(getDocumentController(), *this);
@@ -183,8 +189,7 @@ void VornDocumentController::didEnableAudioSourceSamplesAccess(juce::ARAAudioSou
     {
         markForReading(*ours);
         // A read-ahead kept from before would keep the silence it read while access was off.
-        dropRenderersReaders(*ours);
-        supplyReaders(ours);
+        renewReaders(*ours);
     }
     documentLock.exit();
 }
@@ -220,8 +225,7 @@ void VornDocumentController::doUpdateAudioSourceContent(juce::ARAAudioSource* so
     }
     markForReading(*ours);
     // Read-aheads hold old samples; new ones read the new.
-    dropRenderersReaders(*ours);
-    supplyReaders(ours);
+    renewReaders(*ours);
 }
 
 void VornDocumentController::markForReading(VornAudioSource& source)

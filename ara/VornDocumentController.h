@@ -153,6 +153,8 @@ private:
     // How many readers of the source the renderers may take beyond those always left free.
     int readersForRenderers(const VornAudioSource& source);
     void dropRenderersReaders(VornAudioSource& source);
+    // The renderers' readers of the source, made anew: what a read-ahead holds is of no use.
+    void renewReaders(VornAudioSource& source);
     std::vector<VornPlaybackRenderer*> playbackRenderers();
     // Host's thread: when this edit cycle's waiting for reads ends, from its first wait on; and
     // what a wait that ended found (false: it gave up on a read, which is logged).

@@ -51,6 +51,16 @@ void fetchAhead(const float* samples, int count)
     }
 }
 
+// Offline, a block may wait for the host's samples: it holds what it reads by reference rather
+// than as a block under way, so that whoever replaces it need not wait for the host, least of all
+// the host's own thread.
+template <typename T>
+typename vornara::LockFreeShared<T>::Reading readNow(const vornara::LockFreeShared<T>& shared,
+                                                     bool offline)
+{
+    return offline ? shared.hold() : shared.read();
+}
+
 // What std::llround gives, without the library's call at every clip of every block: exact while
 // the magnitude is below 2^52, as a fade's is.
 long long roundHalfAway(double x)
@@ -277,9 +287,7 @@ bool VornPlaybackRenderer::processBlock(
     juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
     const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept
 {
-    // Offline, a block may wait for the host's samples: it holds what it reads by reference
-    // rather than as a block under way, so that whoever replaces it need not wait for the host,
-    // least of all the host's own thread.
+    // Only a real-time block is marked under way (see readNow).
     if (realtime == juce::AudioProcessor::Realtime::no)
         return play(buffer, true, positionInfo);
     const vornara::BlockEpochs::Block block(blocks);
@@ -295,7 +303,7 @@ bool VornPlaybackRenderer::play(juce::AudioBuffer<float>& buffer, bool offline,
     // The host is editing the document: a silent block.
     if (!processingLock.isLocked())
         return true;
-    const auto readersNow = offline ? readers.hold() : readers.read();
+    const auto readersNow = readNow(readers, offline);
 
     const long long position = positionInfo.getTimeInSamples().orFallback(0);
     const bool isPlaying = positionInfo.getIsPlaying();
@@ -315,7 +323,6 @@ bool VornPlaybackRenderer::play(juce::AudioBuffer<float>& buffer, bool offline,
         return true;
     }
 
-    const int timeoutMs = offline ? offlineTimeoutMs : realtimeTimeoutMs;
     bool success = true;
     const auto& regions = getPlaybackRegions();
     if (report && !regions.empty())
@@ -323,7 +330,7 @@ bool VornPlaybackRenderer::play(juce::AudioBuffer<float>& buffer, bool offline,
     for (auto* region : regions)
     {
         if (!renderRegion(*region, *readersNow, buffer, position, position + buffer.getNumSamples(),
-                          timeoutMs))
+                          offline))
             success = false;
     }
     return success;
@@ -348,7 +355,7 @@ bool VornPlaybackRenderer::reportDue(long long position, bool isPlaying, int blo
 bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
                                         const ReaderMap& readersNow,
                                         juce::AudioBuffer<float>& output, long long blockStart,
-                                        long long blockEnd, int timeoutMs) noexcept
+                                        long long blockEnd, bool offline) noexcept
 {
     const auto regionRange = playbackRange(region, sampleRate);
     const auto renderStart = std::max(blockStart, regionRange.start);
@@ -373,8 +380,7 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
     if (pieceLength == 0)
         return false;
 
-    const bool offline = timeoutMs == offlineTimeoutMs;
-    const auto cacheReading = offline ? source.cache.hold() : source.cache.read();
+    const auto cacheReading = readNow(source.cache, offline);
     const auto* cache = cacheReading.get();
     if (cache != nullptr && static_cast<int>(cache->channels.size()) != sourceChannels)
         cache = nullptr;
@@ -388,9 +394,8 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
         reader = found->second.get();
     }
 
-    const auto roomToneReading = offline ? source.roomTone.hold() : source.roomTone.read();
-    const auto segmentsReading =
-        offline ? modification.segments.hold() : modification.segments.read();
+    const auto roomToneReading = readNow(source.roomTone, offline);
+    const auto segmentsReading = readNow(modification.segments, offline);
     const std::vector<vorn::Segment>* segments =
         !bypassed && modification.trimOn ? segmentsReading.get() : nullptr;
     const auto outputChannels = std::min(numChannels, output.getNumChannels());
@@ -447,7 +452,8 @@ bool VornPlaybackRenderer::renderRegion(juce::ARAPlaybackRegion& region,
             continue;
         }
 
-        if (!readPiece(cache, reader, sourceChannels, sourcePosition, count, timeoutMs))
+        if (!readPiece(cache, reader, sourceChannels, sourcePosition, count,
+                       offline ? offlineTimeoutMs : realtimeTimeoutMs))
             return false;
         gatePiece(modification, source, roomToneReading.get(), segments, fadeSamples, cut,
                   sourcePosition, count);

@@ -150,7 +150,7 @@ private:
               const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept;
     bool renderRegion(juce::ARAPlaybackRegion& region, const ReaderMap& readersNow,
                       juce::AudioBuffer<float>& output, long long blockStart, long long blockEnd,
-                      int timeoutMs) noexcept;
+                      bool offline) noexcept;
     // The clip's room tone for a piece of count samples, when its cuts take some: null when
     // room tone is off or there is none.
     const vorn::RoomTone* roomToneFor(const VornAudioModification& modification,
