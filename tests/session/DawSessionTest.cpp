@@ -15,6 +15,7 @@
 
 #include <condition_variable>
 #include <map>
+#include <mutex>
 #include <random>
 
 namespace
@@ -107,6 +108,8 @@ struct Track
     std::atomic<long long> releases{0};
     std::atomic<bool> done{false};
     std::thread thread;
+    // Held around every block, and by the host's thread while the track is inactive.
+    std::mutex processing;
 };
 
 struct Figures
@@ -299,6 +302,7 @@ protected:
         track.playHead.position = position;
         const auto before = epoch.load();
         juce::MidiBuffer midi;
+        std::unique_lock<std::mutex> active(track.processing);
         vorntest::allocations::countOnThisThread(true);
         const auto allocated = vorntest::allocations::allocatedOnThisThread();
         const auto freed = vorntest::allocations::freedOnThisThread();
@@ -306,6 +310,7 @@ protected:
         const auto allocatedNow = vorntest::allocations::allocatedOnThisThread();
         const auto freedNow = vorntest::allocations::freedOnThisThread();
         vorntest::allocations::countOnThisThread(false);
+        active.unlock();
         if (n > 0)
         {
             track.allocations += allocatedNow - allocated;
@@ -596,6 +601,13 @@ protected:
                    24000,
                    {},
                    {}};
+        // An ARA 2 host changes a renderer's regions only while its instance is inactive.
+        auto& track = *tracks[static_cast<size_t>(fresh.track)];
+        const std::lock_guard<std::mutex> inactive(track.processing);
+        {
+            const arahost::HostThread::Call call(&host, "releaseResources");
+            track.processor->releaseResources();
+        }
         editCycle(
             [&]
             {
@@ -604,9 +616,9 @@ protected:
                 fresh.modification = document->createModification(
                     recordings[static_cast<size_t>(fresh.recording)].source);
                 fresh.region = document->createRegion(fresh.modification, where(fresh));
-                tracks[static_cast<size_t>(fresh.track)]->instance->addToPlaybackRenderer(
-                    fresh.region);
+                track.instance->addToPlaybackRenderer(fresh.region);
             });
+        prepare(track);
         clip = fresh;
         trimAllSilences(clip);
     }
@@ -754,14 +766,17 @@ protected:
     void prepareTracks()
     {
         for (auto& track : tracks)
-        {
-            const arahost::HostThread::Call call(&host, "prepareToPlay");
-            auto& p = *track->processor;
-            p.setPlayHead(&track->playHead);
-            p.setNonRealtime(!realtime);
-            p.setRateAndBufferSizeDetails(rate, blockSize);
-            p.prepareToPlay(rate, blockSize);
-        }
+            prepare(*track);
+    }
+
+    void prepare(Track& track)
+    {
+        const arahost::HostThread::Call call(&host, "prepareToPlay");
+        auto& p = *track.processor;
+        p.setPlayHead(&track.playHead);
+        p.setNonRealtime(!realtime);
+        p.setRateAndBufferSizeDetails(rate, blockSize);
+        p.prepareToPlay(rate, blockSize);
     }
 
     // --- the host's thread ----------------------------------------------------------------------
